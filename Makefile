@@ -1,0 +1,37 @@
+# make run   builds the viewer and opens it on the bundled sample library
+# make test  builds and runs every test, then again under ASan and UBSan
+JOBS ?= $(shell nproc)
+BUILD := build/release
+SANITIZED := build/sanitize
+LIBRARY ?= samples/COLORS.INC
+
+.PHONY: run test deps build build-sanitized test-release test-sanitized bench clean
+
+deps:
+	@tools/install-deps.sh
+
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	$(BUILD)/src/apps/tintdeck $(LIBRARY)
+
+test-release: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+build-sanitized: deps
+	cmake -S . -B $(SANITIZED) -DCMAKE_BUILD_TYPE=Debug -DTINTDECK_SANITIZE=ON -DTINTDECK_BENCHMARKS=OFF
+	cmake --build $(SANITIZED) -j $(JOBS)
+
+test-sanitized: build-sanitized
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --test-dir $(SANITIZED) --output-on-failure -j $(JOBS)
+
+test: test-release test-sanitized
+
+bench: build
+	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
+
+clean:
+	rm -rf build

@@ -1,0 +1,24 @@
+// One line of a colour library to a candidate colour, by substring search.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tintdeck {
+
+struct ParseResult {
+  std::string name;
+  float red = 0, green = 0, blue = 0, alpha = 0;
+  int16_t redLevel = 0, greenLevel = 0, blueLevel = 0;
+  bool invalid = false;
+};
+
+// Nothing when the line is not a declaration. Fails with 5, 6 or 13.
+std::optional<ParseResult> ParseDeclaration(std::string_view line);
+
+std::string ExtractBetween(std::string_view text, std::string_view opening,
+                           std::string_view closing);
+
+}  // namespace tintdeck

@@ -1,0 +1,43 @@
+// What the program needs of whatever shows and drives the machine: a window and
+// audio device, or virtual time for tests and the recorder.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace tintdeck {
+
+// Raised by a waiting or polling call when the host wants the program to end
+// (window closed, SIGINT or SIGTERM). The program then ends through EndProgram.
+struct EndRequested {};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // The one way the program waits: blocks until ready() holds. Called without
+  // the machine lock; ready() is evaluated with it held. May raise EndRequested.
+  virtual void WaitUntil(const std::function<bool()>& ready) = 0;
+
+  // The program looked at an empty keyboard and goes on without waiting.
+  // May raise EndRequested.
+  virtual void NoteEmptyPoll() = 0;
+
+  // Raises EndRequested when an end was asked for; for long file reads.
+  virtual void CheckEndRequest() = 0;
+
+  // Whether the display can show the 320 x 200, 256-colour screen at all.
+  virtual bool DisplayAvailable() const { return true; }
+
+  // Keys come from redirected standard input instead of the keyboard.
+  virtual bool KeysFromStandardInput() const = 0;
+  // The next byte of redirected standard input; nothing once it is exhausted.
+  // May block; may raise EndRequested.
+  virtual std::optional<uint8_t> ReadStandardInputByte() = 0;
+
+  // The screen's state changed; called after the machine lock was released.
+  virtual void ScreenChanged() {}
+};
+
+}  // namespace tintdeck

@@ -1,0 +1,41 @@
+// Every service the program flow calls, over one machine.
+#pragma once
+
+#include <string>
+
+#include "machine/machine.hpp"
+#include "services/screen/graphics_screen.hpp"
+#include "services/screen/text_console.hpp"
+#include "services/sound_keys_clock/key_reader.hpp"
+#include "services/sound_keys_clock/speaker.hpp"
+#include "services/sound_keys_clock/tick_clock.hpp"
+#include "services/text_file/error_routing.hpp"
+#include "services/text_file/line_reader.hpp"
+
+namespace tintdeck {
+
+struct Services {
+  Services(Machine& m, std::string typedTail)
+      : machine(m),
+        typedCommandTail(std::move(typedTail)),
+        colorFile(*m.host),
+        speaker(m),
+        keys(*this),
+        clock(m),
+        screen(m),
+        console(m, speaker) {}
+  Services(const Services&) = delete;
+  Services& operator=(const Services&) = delete;
+
+  Machine& machine;
+  std::string typedCommandTail;  // the arguments joined with single blanks
+  ErrorRouting errors;
+  LineReader colorFile;
+  Speaker speaker;
+  KeyReader keys;
+  TickClock clock;
+  GraphicsScreen screen;
+  TextConsole console;
+};
+
+}  // namespace tintdeck

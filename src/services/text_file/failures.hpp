@@ -1,0 +1,39 @@
+// Numbered failures and their delivery to the program's one error handler.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+namespace tintdeck {
+
+enum FailureNumber : int16_t {
+  kIllegalFunctionCall = 5,
+  kOverflow = 6,
+  kOutOfMemory = 7,
+  kTypeMismatch = 13,
+  kOutOfStringSpace = 14,
+  kBadFileNameOrNumber = 52,
+  kFileNotFound = 53,
+  kInputPastEndOfFile = 62,
+  kBadFileName = 64,
+  kDeviceUnavailable = 68,
+  kPermissionDenied = 70,
+  kPathFileAccessError = 75,
+  kPathNotFound = 76,
+};
+
+// Thrown by a service that cannot do what it was asked; unwinding abandons
+// every procedure in progress.
+struct Failure {
+  int16_t number;
+};
+
+[[noreturn]] inline void Fail(int16_t number) {
+  throw Failure{number};
+}
+
+// The runtime's text for a failure number, as the undeliverable report shows it.
+std::string_view FailureText(int16_t number);
+
+}  // namespace tintdeck
