@@ -1,1 +1,79 @@
-// Placeholder until this piece is written.
+// The swatch screen: the frame, one swatch per colour in its own slot, the
+// title in the newest colour, and the records the browser reads back.
+#include "loading/swatch_grid.hpp"
+
+#include <cstdint>
+
+#include "services/services.hpp"
+#include "services/text_file/numbers.hpp"
+
+namespace tintdeck {
+
+namespace {
+
+// Slot 255 stays white (levels 63, 63, 63) for the frame and every text.
+constexpr int16_t kFrameSlot = 255;
+constexpr int32_t kWhite = 4144959;
+
+// The side panel rows that hold the title and its credit, from column 25.
+constexpr int16_t kTitleRow = 4;
+constexpr int16_t kCreditRow = 5;
+constexpr int16_t kPanelColumn = 25;
+
+// The square the colour of one cell fills: a 2-pixel margin inside the cell on
+// every side, so the browser's cursor outline never touches it.
+void FillSwatch(GraphicsScreen& screen, GridPosition cell, int16_t color) {
+  const int16_t left = static_cast<int16_t>(kCellSize * cell.column + 2);
+  const int16_t top = static_cast<int16_t>(kCellSize * cell.row + 2);
+  const int16_t right = static_cast<int16_t>(kCellSize + kCellSize * cell.column - 2);
+  const int16_t bottom = static_cast<int16_t>(kCellSize + kCellSize * cell.row - 2);
+  screen.FillBox(left, top, right, bottom, color);
+}
+
+// The title is redrawn in the newest colour, so it always shows the latest one.
+void DrawTitle(TextConsole& console, int16_t slot) {
+  console.SetTextColor(slot);
+  console.MoveCursor(kTitleRow, kPanelColumn);
+  console.PrintText("TINTDECK", false);
+  console.MoveCursor(kCreditRow, kPanelColumn);
+  console.PrintText("color viewer", false);
+}
+
+}  // namespace
+
+void PrepareSwatchScreen(Services& services) {
+  services.screen.SelectGraphicsScreen();
+  services.console.ClearScreen();
+  services.screen.SetPaletteSlot(kFrameSlot, kWhite);
+  services.console.SetTextColor(kFrameSlot);
+}
+
+void DrawGridFrame(Services& services) {
+  constexpr int16_t kGridSide = kCellSize * kGridCells;  // 160: cells share their edge lines
+  services.screen.DrawBox(0, 0, kGridSide, kGridSide, kFrameSlot);
+}
+
+void WarnInvalidColor(Services& services) {
+  // Half a tick at 1500 Hz: queued, so loading goes on while it sounds.
+  services.speaker.PlayTone(1500, 0.5f);
+}
+
+void AddSwatch(Services& services, ProgramState& state, const ParseResult& result, int16_t slot,
+               GridPosition cell) {
+  // 32-bit packing: a level of 64 or more carries into the next byte, which the
+  // slot service then rejects with 5 before anything is drawn or stored.
+  const int32_t value = int32_t{result.redLevel} + 256 * int32_t{result.greenLevel} +
+                        Multiply32(65536, result.blueLevel);
+  services.screen.SetPaletteSlot(slot, value);
+  FillSwatch(services.screen, cell, slot);
+  ColorRecord& record = state.recordTable.At(cell);
+  record.name = result.name;
+  record.slot = slot;
+  record.red = result.red;
+  record.green = result.green;
+  record.blue = result.blue;
+  record.alpha = result.alpha;
+  DrawTitle(services.console, slot);
+}
+
+}  // namespace tintdeck
