@@ -12,6 +12,11 @@ namespace tintdeck {
 // (window closed, SIGINT or SIGTERM). The program then ends through EndProgram.
 struct EndRequested {};
 
+// Raised by NoteEmptyPoll or WaitForKeyPress when the host has no more keys to
+// give (a key script used up): the key reader then ends the program as when
+// redirected standard input is exhausted.
+struct KeysExhausted {};
+
 class Host {
  public:
   virtual ~Host() = default;
@@ -21,8 +26,15 @@ class Host {
   virtual void WaitUntil(const std::function<bool()>& ready) = 0;
 
   // The program looked at an empty keyboard and goes on without waiting.
-  // May raise EndRequested.
+  // May raise EndRequested or KeysExhausted.
   virtual void NoteEmptyPoll() = 0;
+
+  // The program waits for a key however long it takes: WaitUntil, except that a
+  // host with no more keys to give may raise KeysExhausted instead.
+  virtual void WaitForKeyPress(const std::function<bool()>& ready) { WaitUntil(ready); }
+
+  // A sleep that a key press cuts short has begun; called before its first wait.
+  virtual void NoteSleepStarted() {}
 
   // Raises EndRequested when an end was asked for; for long file reads.
   virtual void CheckEndRequest() = 0;

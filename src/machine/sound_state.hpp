@@ -26,6 +26,8 @@ struct SoundState {
   uint16_t divisor = 0;
   // Tone periods since the tone clock started, for handing every 32nd on as a tick.
   uint32_t periodsSinceStart = 0;
+  // Bumped every time the tone clock starts, so a host can tell a restart.
+  uint32_t clockStarts = 0;
 };
 
 }  // namespace tintdeck
