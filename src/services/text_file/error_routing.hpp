@@ -18,6 +18,8 @@ class ErrorRouting {
   bool HandlerRunning() const { return running_; }
   void EnterHandler(int16_t number);  // sets the number and the running flag, runs the handler
   void ClearNumber() { number_ = 0; }
+  // A failure no handler could take still decides the exit status.
+  void NoteUndeliverable(int16_t number) { number_ = number; }
 
  private:
   std::function<void()> handler_;

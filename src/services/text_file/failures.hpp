@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <source_location>
 #include <string_view>
 
 namespace tintdeck {
@@ -24,13 +25,17 @@ enum FailureNumber : int16_t {
 };
 
 // Thrown by a service that cannot do what it was asked; unwinding abandons
-// every procedure in progress.
+// every procedure in progress. The place (source line and column of the
+// failing call) is the "address" of an undeliverable report; 0:0 when unknown.
 struct Failure {
   int16_t number;
+  uint16_t line = 0;
+  uint16_t column = 0;
 };
 
-[[noreturn]] inline void Fail(int16_t number) {
-  throw Failure{number};
+[[noreturn]] inline void Fail(int16_t number,
+                              std::source_location where = std::source_location::current()) {
+  throw Failure{number, static_cast<uint16_t>(where.line()), static_cast<uint16_t>(where.column())};
 }
 
 // The runtime's text for a failure number, as the undeliverable report shows it.

@@ -1,1 +1,174 @@
-// Placeholder until this piece is written.
+// The colour file, read line by line. A carriage return ends a line (a line
+// feed right after it goes with it); a line feed alone does not. The file is
+// read in 512-byte blocks, so a library of any size, a pipe or a terminal works.
+#include "services/text_file/line_reader.hpp"
+
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#include "machine/host.hpp"
+#include "services/text_file/dos_path.hpp"
+#include "services/text_file/failures.hpp"
+
+namespace tintdeck {
+namespace {
+
+constexpr uint8_t kNul = 0;
+constexpr uint8_t kLineFeed = 10;
+constexpr uint8_t kCarriageReturn = 13;
+constexpr uint8_t kEndOfFileMark = 26;
+// One byte short of the longest text, so that a line can still take a blank.
+constexpr std::size_t kMaxLineLength = 32766;
+// A slice of waiting for a pipe, short enough for an end request to feel prompt.
+constexpr int kPollSliceMs = 50;
+// How many blocks of a plain file are read between looks at an end request.
+constexpr uint32_t kFillsPerEndCheck = 128;
+
+// Bytes that are not simply kept: NUL is dropped, CR may end the line, the
+// mark ends the file. A line feed is kept like any other byte.
+constexpr bool IsSpecial(uint8_t c) {
+  return c == kNul || c == kCarriageReturn || c == kEndOfFileMark;
+}
+
+const uint8_t* FindSpecial(const uint8_t* from, const uint8_t* to) {
+  while (from != to && !IsSpecial(*from)) ++from;
+  return from;
+}
+
+std::optional<std::string> WorkingDirectory() {
+  char* directory = getcwd(nullptr, 0);
+  if (directory == nullptr) return std::nullopt;
+  std::string path(directory);
+  std::free(directory);
+  return path;
+}
+
+}  // namespace
+
+LineReader::LineReader(Host& host) : host_(host) {}
+
+LineReader::~LineReader() {
+  Close();
+}
+
+void LineReader::OpenLineFile(std::string_view name) {
+  if (name.empty()) Fail(kBadFileNameOrNumber);
+  const int fd = OpenDosPath(ResolveDosPath(name, WorkingDirectory()));
+  Close();
+  fd_ = fd;
+  struct stat info;
+  waitForData_ = fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode);
+}
+
+void LineReader::Close() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  fill_ = 0;
+  position_ = 0;
+  atEnd_ = false;
+  waitForData_ = false;
+}
+
+void LineReader::WaitUntilReadable() {
+  pollfd watch{fd_, POLLIN, 0};
+  for (;;) {
+    host_.CheckEndRequest();
+    const int ready = poll(&watch, 1, kPollSliceMs);
+    // An error of poll itself is left for the read to report.
+    if (ready > 0 || (ready < 0 && errno != EINTR)) return;
+  }
+}
+
+bool LineReader::FillBuffer() {
+  position_ = 0;
+  fill_ = 0;
+  for (;;) {
+    if (waitForData_) {
+      WaitUntilReadable();
+    } else if (++fills_ % kFillsPerEndCheck == 0) {
+      host_.CheckEndRequest();
+    }
+    const ssize_t got = read(fd_, buffer_.data(), buffer_.size());
+    if (got > 0) {
+      fill_ = static_cast<int>(got);
+      return true;
+    }
+    if (got == 0) return false;
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      waitForData_ = true;
+      continue;
+    }
+    Fail(errno == EBUSY || errno == ETXTBSY ? kPermissionDenied : kPathFileAccessError);
+  }
+}
+
+bool LineReader::ByteAvailable() {
+  if (atEnd_) return false;
+  if (position_ == fill_ && !FillBuffer()) {
+    atEnd_ = true;
+    return false;
+  }
+  if (buffer_[position_] == kEndOfFileMark) {
+    atEnd_ = true;
+    return false;
+  }
+  return true;
+}
+
+void LineReader::Append(std::string& line, const uint8_t* from, const uint8_t* to) {
+  const std::size_t count = static_cast<std::size_t>(to - from);
+  if (line.size() + count > kMaxLineLength) Fail(kIllegalFunctionCall);
+  line.append(reinterpret_cast<const char*>(from), count);
+}
+
+std::string LineReader::ReadLine() {
+  if (fd_ < 0) Fail(kBadFileNameOrNumber);
+  if (!ByteAvailable()) Fail(kInputPastEndOfFile);
+  std::string line;
+  for (;;) {
+    if (position_ == fill_ && !FillBuffer()) {
+      atEnd_ = true;
+      return line;
+    }
+    const uint8_t* begin = buffer_.data() + position_;
+    const uint8_t* end = buffer_.data() + fill_;
+    const uint8_t* special = FindSpecial(begin, end);
+    Append(line, begin, special);
+    position_ = static_cast<int>(special - buffer_.data());
+    if (special == end) continue;
+    if (*special == kEndOfFileMark) {
+      // The mark stays unread; nothing from it on is ever delivered.
+      atEnd_ = true;
+      return line;
+    }
+    ++position_;
+    if (*special == kNul) continue;
+    // A carriage return right after a kept line feed belongs to the line.
+    if (!line.empty() && static_cast<uint8_t>(line.back()) == kLineFeed) {
+      const uint8_t cr = kCarriageReturn;
+      Append(line, &cr, &cr + 1);
+      continue;
+    }
+    // The line ends here; a line feed right after the return is its second half.
+    if (position_ == fill_ && !FillBuffer()) {
+      atEnd_ = true;
+      return line;
+    }
+    if (buffer_[position_] == kLineFeed) ++position_;
+    return line;
+  }
+}
+
+int16_t LineReader::AtEndOfFile() {
+  if (fd_ < 0) Fail(kBadFileNameOrNumber);
+  return ByteAvailable() ? 0 : -1;
+}
+
+}  // namespace tintdeck

@@ -1,1 +1,215 @@
-// Placeholder until this piece is written.
+// Text to numbers and between the numeric types. Decimal numbers are scaled
+// with the 64-bit significand of long double and rounded once to double, as
+// the x87 did; every store rounds to nearest with ties to even.
+#include "services/text_file/numbers.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "services/text_file/failures.hpp"
+
+namespace tintdeck {
+namespace {
+
+// Only this many bytes of a number's text are looked at.
+constexpr std::size_t kExaminedBytes = 255;
+// 18 decimal digits always fit the 64-bit significand exactly.
+constexpr int kUsedDigits = 18;
+constexpr int kExponentCap = 32767;
+
+bool IsIgnored(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Powers of ten up to 10^27 are exact in long double (5^27 < 2^64), so the
+// usual scalings round only once.
+constexpr std::array<long double, 28> kExactPowers = [] {
+  std::array<long double, 28> powers{};
+  long double p = 1;
+  for (auto& power : powers) {
+    power = p;
+    p *= 10;
+  }
+  return powers;
+}();
+
+long double PowerOfTen(int k) {
+  if (k < static_cast<int>(kExactPowers.size())) return kExactPowers[k];
+  return std::pow(10.0L, static_cast<long double>(k));  // inf beyond the long double range
+}
+
+// A type mark after a number: '!' and '#' fit anything; '%' and '&' only a
+// number written as a plain integer that fits 16 or 32 bits.
+void CheckTypeMark(char mark, bool plainInteger, double value) {
+  if (mark == '%' && (!plainInteger || value < -32768.0 || value > 32767.0)) Fail(kTypeMismatch);
+  if (mark == '&' && (!plainInteger || value < -2147483648.0 || value > 2147483647.0)) {
+    Fail(kTypeMismatch);
+  }
+}
+
+struct DecimalDigits {
+  uint64_t used = 0;  // the significant digits kept, as an integer
+  int usedCount = 0;
+  int scale = 0;  // power of ten the kept digits stand for
+  bool anyDigit = false;
+  bool point = false;
+  bool exponent = false;
+};
+
+double ScaleDecimal(const DecimalDigits& d, bool negative) {
+  if (!d.anyDigit) return 0.0;  // a lone sign gives +0, not -0
+  long double value = static_cast<long double>(d.used);
+  if (d.used != 0) {
+    if (d.scale > 0) value *= PowerOfTen(d.scale);
+    if (d.scale < 0) value /= PowerOfTen(-d.scale);
+  }
+  if (value >= static_cast<long double>(DBL_MAX)) Fail(kOverflow);
+  const double rounded = static_cast<double>(value);
+  return negative ? -rounded : rounded;
+}
+
+// Reads the exponent after its letter from s[i]; returns its signed value.
+int ReadExponent(std::string_view s, std::size_t& i) {
+  auto skip = [&] {
+    while (i < s.size() && IsIgnored(s[i])) ++i;
+  };
+  skip();
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+    negative = s[i] == '-';
+    ++i;
+  }
+  int exponent = 0;
+  for (skip(); i < s.size() && IsDigit(s[i]); skip()) {
+    exponent = std::min(exponent * 10 + (s[i] - '0'), kExponentCap);
+    ++i;
+  }
+  return negative ? -exponent : exponent;
+}
+
+double ParseDecimal(std::string_view s) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+    negative = s[i] == '-';
+    ++i;
+  }
+  DecimalDigits d;
+  for (;;) {
+    while (i < s.size() && IsIgnored(s[i])) ++i;
+    if (i >= s.size()) break;
+    const char c = s[i];
+    if (IsDigit(c)) {
+      d.anyDigit = true;
+      if (d.usedCount == 0 && c == '0') {
+        if (d.point) --d.scale;  // a leading zero of the fraction only shifts the scale
+      } else if (d.usedCount < kUsedDigits) {
+        d.used = d.used * 10 + static_cast<uint64_t>(c - '0');
+        ++d.usedCount;
+        if (d.point) --d.scale;
+      } else if (!d.point) {
+        ++d.scale;  // dropped without rounding, but it still counts toward the magnitude
+      }
+      ++i;
+    } else if (c == '.' && !d.point) {
+      d.point = true;
+      ++i;
+    } else if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
+      d.exponent = true;
+      ++i;
+      d.scale += ReadExponent(s, i);
+      while (i < s.size() && IsIgnored(s[i])) ++i;
+      break;
+    } else {
+      break;
+    }
+  }
+  const double value = ScaleDecimal(d, negative);
+  if (i < s.size()) CheckTypeMark(s[i], !d.point && !d.exponent, value);
+  return value;
+}
+
+int HexDigit(char c) {
+  if (IsDigit(c)) return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// After the ampersand: &H hexadecimal, &O (or just &) octal; nothing is
+// ignored any more.
+double ParseBaseForm(std::string_view s) {
+  std::size_t i = 0;
+  int base = 8;
+  if (i < s.size() && (s[i] == 'H' || s[i] == 'h')) {
+    base = 16;
+    ++i;
+  } else if (i < s.size() && (s[i] == 'O' || s[i] == 'o')) {
+    ++i;
+  }
+  const std::string_view body = s.substr(i, kExaminedBytes);
+  std::size_t j = 0;
+  bool negative = false;
+  if (j < body.size() && (body[j] == '+' || body[j] == '-')) {
+    negative = body[j] == '-';
+    ++j;
+  }
+  uint32_t bits = 0;  // digits beyond 32 bits wrap around
+  for (; j < body.size(); ++j) {
+    const int digit = HexDigit(body[j]);
+    if (digit < 0 || digit >= base) break;
+    bits = bits * static_cast<uint32_t>(base) + static_cast<uint32_t>(digit);
+  }
+  if (negative) bits = 0u - bits;
+  const char mark = j < body.size() ? body[j] : '\0';
+  // A value that fits 16 bits is a 16-bit integer, so &HFFFF is -1; the long
+  // mark keeps all 32 bits.
+  double value;
+  if (mark != '&' && (bits >> 16) == 0) {
+    value = static_cast<int16_t>(static_cast<uint16_t>(bits));
+  } else {
+    value = static_cast<int32_t>(bits);
+  }
+  CheckTypeMark(mark, true, value);
+  return value;
+}
+
+}  // namespace
+
+double ParseNumber(std::string_view t) {
+  std::size_t i = 0;
+  while (i < t.size() && IsIgnored(t[i])) ++i;
+  if (i < t.size() && t[i] == '&') return ParseBaseForm(t.substr(i + 1));
+  return ParseDecimal(t.substr(i, kExaminedBytes));
+}
+
+int16_t RoundToInt16(long double x) {
+  if (std::isnan(x)) Fail(kOverflow);
+  const long double below = std::floor(x);
+  const long double fraction = x - below;  // exact for every finite long double
+  long double nearest = below;
+  if (fraction > 0.5L || (fraction == 0.5L && std::fmod(below, 2.0L) != 0)) nearest = below + 1;
+  if (nearest < -32768.0L || nearest > 32767.0L) Fail(kOverflow);
+  return static_cast<int16_t>(nearest);
+}
+
+float ToSingle(long double x) {
+  // From FLT_MAX + half its last step on, the nearest single is infinity
+  // (the tie goes up too, FLT_MAX's significand being odd).
+  constexpr long double kOverflowEdge = 0x1p128L - 0x1p103L;
+  if (std::isnan(x) || std::fabs(x) >= kOverflowEdge) Fail(kOverflow);
+  return static_cast<float>(x);
+}
+
+int32_t Multiply32(int32_t a, int32_t b) {
+  // Done in unsigned arithmetic so that the wrap to the low 32 bits is defined.
+  const uint32_t product = static_cast<uint32_t>(a) * static_cast<uint32_t>(b);
+  return static_cast<int32_t>(product);
+}
+
+}  // namespace tintdeck
