@@ -134,15 +134,17 @@ class VirtualHost final : public Host {
   void AdvanceTo(TimerPeriods target);
   void StepToneClock();
   void IdleTick();
+  void ScheduleIdleTick();
   std::optional<TimerPeriods> TimedKeyDue() const;
   void TypeScriptHead();
   bool TypePolledKey();
-  void OpenTone(TimerPeriods at);
+  void OpenTone(TimerPeriods at, uint16_t divisor, uint16_t periods);
   void CloseTone(TimerPeriods at);
   void ThrowIfEndRequested() const;
   [[noreturn]] void ExceedTimeLimit(TimerPeriods wanted) const;
   std::optional<TimerPeriods> IdleDeadline() const;
 
+  int visitDepth_ = 0;
   TimerPeriods now_ = 0;
   TimerPeriods timeLimit_;
   // Tone clock and system tick.
