@@ -32,7 +32,7 @@ void BM_FloodFillWholeScreen(benchmark::State& state) {
   int16_t color = 1;
   for (auto _ : state) {
     // A new colour each time, so every pass repaints all 64,000 pixels.
-    bench.screen.FloodFill(160, 100, color, 0);
+    bench.screen.FloodFill(160, 100, color, 255);
     color = static_cast<int16_t>(color % 254 + 1);
     benchmark::DoNotOptimize(bench.machine.video.pixels.data());
   }
