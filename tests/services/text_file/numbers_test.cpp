@@ -1,0 +1,164 @@
+#include "services/text_file/numbers.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "services/text_file/failures.hpp"
+
+namespace tintdeck {
+namespace {
+
+template <typename Operation>
+int16_t FailureOf(Operation operation) {
+  try {
+    operation();
+  } catch (const Failure& failure) {
+    return failure.number;
+  }
+  return 0;
+}
+
+TEST(ParseNumber, Values) {
+  struct Case {
+    std::string text;
+    double expected;
+  };
+  const Case cases[] = {
+      {"0.5", 0.5},
+      {" .5", 0.5},
+      {"\t\r\n 0.25", 0.25},
+      {"1 2", 12},
+      {"- 3", -3},
+      {"+5", 5},
+      {"--5", 0},
+      {"1e2", 100},
+      {"1D2", 100},
+      {"1d+2", 100},
+      {"1 e - 2", 0.01},
+      {"2.5E", 2.5},
+      {"1-2", 1},  // a sign without the letter starts no exponent
+      {"1,5", 1},
+      {"1.2.3", 1.2},
+      {"1e2.5", 100},
+      {"", 0},
+      {"-", 0},
+      {"abc", 0},
+      {"0.5}", 0.5},
+      {"0.647059", 0.647059},
+      {"000.000123", 0.000123},
+      {"1.5!", 1.5},
+      {"1.5#", 1.5},
+      {"7%", 7},
+      {"-32768%", -32768},
+      {"70000&", 70000},
+      {"7 %", 7},
+      {"&HFF", 255},
+      {"&hff", 255},
+      {"&HFFFF", -1},
+      {"&H8000", -32768},
+      {"&HFFFF&", 65535},
+      {"&H10000", 65536},
+      {"&HFFFFFFFF", -1},
+      {"&H-1", -1},
+      {"&-1", -1},
+      {"&17", 15},
+      {"&O17", 15},
+      {"&19", 1},
+      {"&", 0},
+      {"&H", 0},
+      {"&HG", 0},
+      {" &H1", 1},
+      {"&H 1", 0},  // nothing is ignored after the ampersand
+      {"&HFFFF%", -1},
+      {"0e99999", 0},
+      {"1e-99999", 0},
+      // 18 significant digits are used, later ones dropped without rounding.
+      {"1234567890123456789", 1234567890123456780.0},
+      {"0.1234567890123456789", static_cast<double>(123456789012345678.0L / 1e18L)},
+      {"1.7976931348623157e308", std::numeric_limits<double>::max()},
+  };
+  for (const Case& c : cases) {
+    EXPECT_DOUBLE_EQ(ParseNumber(c.text), c.expected) << '"' << c.text << '"';
+  }
+}
+
+TEST(ParseNumber, ZeroSignAndTinyValues) {
+  EXPECT_FALSE(std::signbit(ParseNumber("-")));  // no digit at all gives +0
+  const double tiny = ParseNumber("1e-320");
+  EXPECT_GT(tiny, 0.0);
+  EXPECT_LT(tiny, std::numeric_limits<double>::min());
+}
+
+TEST(ParseNumber, ExaminesAtMost255Bytes) {
+  // After the leading blanks, "1" and 254 zeros are looked at; the rest is not.
+  const std::string longNumber = "   1" + std::string(400, '0');
+  EXPECT_DOUBLE_EQ(ParseNumber(longNumber), 1e254);
+  // A type mark past the examined bytes is not seen.
+  EXPECT_DOUBLE_EQ(ParseNumber("1.5" + std::string(300, ' ') + "%"), 1.5);
+}
+
+TEST(ParseNumber, Failures) {
+  struct Case {
+    std::string text;
+    int16_t failure;
+  };
+  const Case cases[] = {
+      {"7.5%", kTypeMismatch},
+      {"1e9&", kTypeMismatch},
+      {"32768%", kTypeMismatch},
+      {"1e2%", kTypeMismatch},
+      {"3000000000&", kTypeMismatch},
+      {"&H10000%", kTypeMismatch},
+      {".%", kTypeMismatch},
+      {"1e400", kOverflow},
+      {"1e32767", kOverflow},
+      {"-1e400", kOverflow},
+      {"1.7976931348623159e308", kOverflow},
+      {"1" + std::string(200, '0') + "e200", kOverflow},  // dropped digits still count
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FailureOf([&] { ParseNumber(c.text); }), c.failure) << '"' << c.text << '"';
+  }
+}
+
+TEST(RoundToInt16, TiesToEvenAndRange) {
+  struct Case {
+    long double x;
+    int16_t expected;
+  };
+  const Case cases[] = {{0.5L, 0},         {1.5L, 2},           {2.5L, 2},  {31.5L, 32},
+                        {32.5L, 32},       {94.5L, 94},         {-0.5L, 0}, {-1.5L, -2},
+                        {32767.4L, 32767}, {-32768.5L, -32768}, {0.49L, 0}, {40.320L, 40}};
+  for (const Case& c : cases) EXPECT_EQ(RoundToInt16(c.x), c.expected) << static_cast<double>(c.x);
+  for (long double x : {32767.5L, -32768.6L, 1e10L, std::numeric_limits<long double>::infinity(),
+                        std::numeric_limits<long double>::quiet_NaN()}) {
+    EXPECT_EQ(FailureOf([&] { RoundToInt16(x); }), kOverflow) << static_cast<double>(x);
+  }
+}
+
+TEST(ToSingle, RoundingAndRange) {
+  EXPECT_EQ(ToSingle(0.1L), 0.1f);
+  EXPECT_EQ(ToSingle(1e-50L), 0.0f);
+  EXPECT_EQ(ToSingle(std::numeric_limits<float>::max()), std::numeric_limits<float>::max());
+  // Just below the point where the nearest single becomes infinity.
+  EXPECT_EQ(ToSingle(0x1p128L - 0x1p103L - 0x1p70L), std::numeric_limits<float>::max());
+  for (long double x : {1e39L, -1e39L, 0x1p128L - 0x1p103L}) {
+    EXPECT_EQ(FailureOf([&] { ToSingle(x); }), kOverflow) << static_cast<double>(x);
+  }
+}
+
+TEST(Multiply32, LowBitsOfTheProduct) {
+  EXPECT_EQ(Multiply32(256, 32), 8192);
+  EXPECT_EQ(Multiply32(65536, 13), 851968);
+  EXPECT_EQ(Multiply32(65536, 65536), 0);
+  EXPECT_EQ(Multiply32(2147483647, 2), -2);
+  EXPECT_EQ(Multiply32(-1, std::numeric_limits<int32_t>::min()),
+            std::numeric_limits<int32_t>::min());
+  EXPECT_EQ(Multiply32(-3, 7), -21);
+}
+
+}  // namespace
+}  // namespace tintdeck
