@@ -123,7 +123,6 @@ void GraphicsScreen::DrawEllipse(int16_t cx, int16_t cy, float radius, int16_t c
   edit.RequireDrawingScreen();
   // Every argument is checked before the first point is drawn.
   const EllipseShape shape = MakeShape(radius, aspect);
-  if (color < -1) Fail(kIllegalFunctionCall);
   const uint8_t index = edit.DrawingColor(color);
   CheckAngle(start);
   CheckAngle(end);
