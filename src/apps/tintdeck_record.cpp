@@ -1,3 +1,8 @@
-int main() {
-  return 0;
+// tintdeck-record: the program on the virtual host, recorded to files.
+#include <iostream>
+
+#include "hosts/virtual/recorder.hpp"
+
+int main(int argc, char** argv) {
+  return tintdeck::RecorderMain(argc, argv, std::cout, std::cerr);
 }
