@@ -236,3 +236,23 @@ TEST_F(MainSequenceTest, DefaultNameInTheWorkingDirectory) {
 
 }  // namespace
 }  // namespace tintdeck
+
+namespace tintdeck {
+namespace {
+
+TEST_F(MainSequenceTest, BundledSamplesLoad) {
+  EXPECT_EQ(RunWithTail(TINTDECK_SAMPLES "/colors.inc"), 0);
+  EXPECT_EQ(stages.events,
+            (Events{"prepare", "frame", "add", "full page", "add", "end of file", "closing"}));
+  EXPECT_GT(stages.added.size(), 300u);
+
+  EXPECT_EQ(RunWithTail(TINTDECK_SAMPLES "/edges.inc"), 0);
+  EXPECT_EQ(stages.events,
+            (Events{"prepare", "frame", "add", "warn", "add", "end of file", "closing"}));
+  EXPECT_EQ(stages.added.at(0).result.name, "Clear");
+  EXPECT_EQ(stages.added.at(0).result.alpha, 1.0f);
+  EXPECT_EQ(stages.added.at(3).result.name, "Invalid RGB value: TooBright");
+}
+
+}  // namespace
+}  // namespace tintdeck
