@@ -5,7 +5,7 @@ BUILD := build/release
 SANITIZED := build/sanitize
 LIBRARY ?= samples/COLORS.INC
 
-.PHONY: run test deps build build-sanitized test-release test-sanitized bench clean
+.PHONY: run test deps build build-sanitized test-release test-sanitized test-package package pictures bench clean
 
 deps:
 	@tools/install-deps.sh
@@ -28,7 +28,21 @@ test-sanitized: build-sanitized
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(SANITIZED) --output-on-failure -j $(JOBS)
 
-test: test-release test-sanitized
+test: test-release test-sanitized test-package
+
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+# The Debian package must hold every installed file and run from where it unpacks.
+test-package: package
+	tools/check-package.sh $(BUILD)
+
+# The README's pictures, made by the recorder from the sample library.
+pictures: build
+	$(BUILD)/src/apps/tintdeck-record --scale 2 --keys "Esc" --out $(BUILD)/pictures samples/COLORS.INC
+	mkdir -p docs/images
+	cp $(BUILD)/pictures/screen-000.png docs/images/grid.png
+	cp $(BUILD)/pictures/final.png docs/images/face.png
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done

@@ -2,7 +2,20 @@
 include(GNUInstallDirs)
 
 install(TARGETS tintdeck tintdeck-record RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES docs/tintdeck.1 docs/tintdeck-record.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Manual pages go compressed, as Debian's policy wants them.
+set(man_pages)
+foreach(page tintdeck.1 tintdeck-record.1)
+  set(compressed ${PROJECT_BINARY_DIR}/man/${page}.gz)
+  add_custom_command(
+    OUTPUT ${compressed}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+    COMMAND sh -c "gzip -9nc '${PROJECT_SOURCE_DIR}/docs/${page}' > '${compressed}'"
+    DEPENDS ${PROJECT_SOURCE_DIR}/docs/${page}
+    VERBATIM)
+  list(APPEND man_pages ${compressed})
+endforeach()
+add_custom_target(tintdeck_man_pages ALL DEPENDS ${man_pages})
+install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES samples/COLORS.INC samples/EDGES.INC DESTINATION ${CMAKE_INSTALL_DATADIR}/tintdeck)
 
 configure_file(packaging/tintdeck.desktop.in ${PROJECT_BINARY_DIR}/tintdeck.desktop @ONLY)

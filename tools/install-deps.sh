@@ -9,6 +9,7 @@ packages=(
   libgtest-dev googletest libbenchmark-dev
   console-setup-linux
   clang-format
+  dpkg-dev desktop-file-utils
 )
 
 missing=()
