@@ -145,12 +145,10 @@ void VirtualHost::ThrowIfEndRequested() const {
 }
 
 void VirtualHost::ExceedTimeLimit(TimerPeriods wanted) const {
-  const std::string message = "virtual host: the run would pass its virtual-time limit of " +
-                              std::to_string(static_cast<double>(timeLimit_) / kTimerHz) +
-                              " s (at " + std::to_string(static_cast<double>(now_) / kTimerHz) +
-                              " s, waiting until " +
-                              std::to_string(static_cast<double>(wanted) / kTimerHz) +
-                              " s): a wait for something that never comes";
+  auto seconds = [](TimerPeriods t) { return std::to_string(static_cast<double>(t) / kTimerHz); };
+  const std::string message = "virtual host: waiting at " + seconds(now_) + " s until " +
+                              seconds(wanted) + " s would pass the limit of " +
+                              seconds(timeLimit_) + " s: a wait for something that never comes";
   std::fprintf(stderr, "%s\n", message.c_str());
   throw VirtualTimeExceeded(message);
 }
