@@ -18,14 +18,10 @@ std::string TraceTime(TimerPeriods time) {
   constexpr TimerPeriods kMicros = 1000000;
   const bool negative = time < 0;
   const TimerPeriods magnitude = negative ? -time : time;
-  // Rounded to the nearest microsecond; 1193182 * 10^6 leaves room for
-  // centuries of virtual time in 64 bits.
-  TimerPeriods seconds = magnitude / kTimerHz;
-  TimerPeriods micros = ((magnitude % kTimerHz) * kMicros + kTimerHz / 2) / kTimerHz;
-  if (micros == kMicros) {
-    ++seconds;
-    micros = 0;
-  }
+  // Rounded to the nearest microsecond, which never reaches the next second
+  // (a period is 0.84 us); 1193182 * 10^6 leaves room for centuries in 64 bits.
+  const TimerPeriods seconds = magnitude / kTimerHz;
+  const TimerPeriods micros = ((magnitude % kTimerHz) * kMicros + kTimerHz / 2) / kTimerHz;
   char text[40];
   std::snprintf(text, sizeof text, "%s%lld.%06lld", negative ? "-" : "",
                 static_cast<long long>(seconds), static_cast<long long>(micros));
