@@ -1,1 +1,285 @@
-// Placeholder until this piece is written.
+// The real host: threads, waits and the end request. The program thread waits
+// on one condition variable with the machine lock; the system timer, the audio
+// side and the event loop notify it whenever they change the machine's state.
+
+#include "hosts/sdl/sdl_host.hpp"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <exception>
+
+#include "hosts/sdl/end_signals.hpp"
+#include "services/screen/screen_image.hpp"
+#include "services/sound_keys_clock/tick_clock.hpp"
+
+namespace tintdeck {
+
+namespace {
+
+// A read of standard input looks at the end request this often, well within
+// the 100 ms an end may take.
+constexpr int kReadSliceMs = 20;
+// Polls of an empty keyboard with no wait in between, before each further one
+// gives up a millisecond: a loop on the keyboard must not burn a core.
+constexpr int kPollsBeforeYielding = 1000;
+// The text screen's blink: on and off for 16 frames each of the VGA's 70 Hz.
+constexpr auto kBlinkHalf = std::chrono::microseconds(16 * 1000000 / 70);
+
+bool AnyBlinkingCell(const VideoState& video) {
+  if (video.mode != ScreenMode::Text) return false;
+  for (const TextCell& cell : video.cells) {
+    if ((cell.attribute & 0x80) != 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+SdlHost::SdlHost(SdlHostOptions options) : options_(std::move(options)) {}
+
+SdlHost::~SdlHost() {
+  if (program_.joinable()) program_.join();
+}
+
+int SdlHost::Run(const std::function<int(Machine&)>& program) {
+  // The host handles SIGINT and SIGTERM itself, so they end the program the one way.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_Init(0);
+  EndSignals signals([this] { RequestEnd(); });
+  displayOpen_ = display_.Open(options_.title);
+  if (displayOpen_) wakeEvent_ = SDL_RegisterEvents(1);
+  const char* driver = nullptr;
+  if (audio_.Open()) driver = SDL_GetCurrentAudioDriver();
+  // The dummy driver plays to nowhere: the tone clock runs silently without it.
+  if (driver != nullptr && std::string_view(driver) == "dummy") audio_.Close();
+  {
+    auto lock = machine_.Lock();
+    machine_.clock.ticksSinceMidnight = TicksSinceMidnightNow();
+  }
+  timer_ = std::make_unique<SystemTimer>(machine_, changed_, audio_.Listener());
+  timer_->Start();
+  StartProgram(program);
+  if (displayOpen_) {
+    ShowAndListen();
+  } else {
+    WaitWithoutDisplay();
+  }
+  program_.join();
+  timer_->Stop();
+  audio_.Close();
+  timer_.reset();
+  display_.Close();
+  SDL_Quit();
+  return status_;
+}
+
+void SdlHost::StartProgram(const std::function<int(Machine&)>& program) {
+  program_ = std::thread([this, program] {
+    int status = 0;
+    try {
+      status = program(machine_);
+    } catch (const EndRequested&) {
+      status = 0;  // the program's own end already ran, or there was nothing to end
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "tintdeck: %s\n", error.what());
+      status = 1;
+    } catch (...) {
+      std::fprintf(stderr, "tintdeck: unexpected failure\n");
+      status = 1;
+    }
+    {
+      auto lock = machine_.Lock();
+      programDone_ = true;
+      status_ = status;
+      changed_.notify_all();
+    }
+    WakeEventLoop();
+  });
+}
+
+void SdlHost::RequestEnd() {
+  endRequested_ = true;
+  {
+    auto lock = machine_.Lock();
+    changed_.notify_all();
+  }
+  WakeEventLoop();
+}
+
+void SdlHost::WakeEventLoop() {
+  if (!displayOpen_ || wakeEvent_ == static_cast<uint32_t>(-1)) return;
+  if (wakePending_.exchange(true)) return;
+  SDL_Event event{};
+  event.type = wakeEvent_;
+  SDL_PushEvent(&event);
+}
+
+void SdlHost::WaitUntil(const std::function<bool()>& ready) {
+  emptyPolls_ = 0;
+  auto lock = machine_.Lock();
+  timer_->NoteToneClock();
+  for (;;) {
+    if (endRequested_) throw EndRequested{};
+    if (ready()) return;
+    changed_.wait(lock);
+  }
+}
+
+void SdlHost::NoteEmptyPoll() {
+  CheckEndRequest();
+  if (++emptyPolls_ > kPollsBeforeYielding) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+void SdlHost::CheckEndRequest() {
+  {
+    auto lock = machine_.Lock();
+    timer_->NoteToneClock();
+  }
+  if (endRequested_) throw EndRequested{};
+}
+
+std::optional<uint8_t> SdlHost::ReadStandardInputByte() {
+  for (;;) {
+    CheckEndRequest();
+    pollfd watched{options_.standardInput, POLLIN, 0};
+    const int ready = poll(&watched, 1, kReadSliceMs);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) return std::nullopt;
+    if (ready == 0) continue;
+    uint8_t byte = 0;
+    const ssize_t got = read(options_.standardInput, &byte, 1);
+    if (got == 1) return byte;
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    return std::nullopt;  // the end of the input, or an input that cannot be read
+  }
+}
+
+void SdlHost::ScreenChanged() {
+  {
+    auto lock = machine_.Lock();
+    timer_->NoteToneClock();
+  }
+  WakeEventLoop();
+}
+
+void SdlHost::WaitWithoutDisplay() {
+  auto lock = machine_.Lock();
+  changed_.wait(lock, [this] { return programDone_; });
+}
+
+void SdlHost::ShowAndListen() {
+  using Clock = std::chrono::steady_clock;
+  const auto frameGap = std::chrono::microseconds(900000 / std::max(display_.RefreshHz(), 1));
+  const Clock::time_point started = Clock::now();
+  uint64_t shownGeneration = 0;
+  bool shownAny = false;
+  bool shownBlink = true;
+  Clock::time_point lastFrame = started - std::chrono::seconds(1);
+  for (;;) {
+    const Clock::time_point now = Clock::now();
+    const bool blinkOn = ((now - started) / kBlinkHalf) % 2 == 0;
+    RgbImage image;
+    bool present = false;
+    bool due = false;
+    bool done = false;
+    bool blinking = false;
+    ScreenMode mode = ScreenMode::Startup;
+    {
+      auto lock = machine_.Lock();
+      done = programDone_;
+      blinking = AnyBlinkingCell(machine_.video);
+      mode = machine_.video.mode;
+      due = !shownAny || machine_.video.generation != shownGeneration ||
+            (blinking && blinkOn != shownBlink);
+      if (due && now - lastFrame >= frameGap) {
+        image = ShowScreen(machine_.video, blinkOn);
+        shownGeneration = machine_.video.generation;
+        shownBlink = blinkOn;
+        present = true;
+      }
+    }
+    if (present) {
+      display_.Present(image);
+      lastFrame = Clock::now();
+      shownAny = true;
+      redraw_ = false;
+      if (framePresented_) framePresented_(mode);
+      continue;
+    }
+    if (redraw_) {
+      display_.Redraw();
+      redraw_ = false;
+    }
+    if (done && !due) return;
+    auto wait = std::chrono::milliseconds(1000);
+    if (due) {
+      wait = std::chrono::ceil<std::chrono::milliseconds>(lastFrame + frameGap - now);
+    } else if (blinking) {
+      const auto intoHalf = (now - started) % kBlinkHalf;
+      wait = std::chrono::ceil<std::chrono::milliseconds>(kBlinkHalf - intoHalf);
+    }
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<int64_t>(wait.count(), 1)))) {
+      HandleEvent(event);
+      while (SDL_PollEvent(&event)) HandleEvent(event);
+    }
+  }
+}
+
+void SdlHost::HandleEvent(const SDL_Event& event) {
+  if (event.type == wakeEvent_) {
+    wakePending_ = false;
+    return;
+  }
+  switch (event.type) {
+    case SDL_QUIT:
+      RequestEnd();
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        redraw_ = true;
+      }
+      break;
+    case SDL_KEYDOWN:
+      HandleKeyDown(event.key);
+      break;
+    case SDL_TEXTINPUT:
+      for (const PcKey& key : keyboard_.OnTextInput(event.text.text)) Press(&key);
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlHost::HandleKeyDown(const SDL_KeyboardEvent& key) {
+  // Held keys repeat as the PC's typematic did: every repeat is a key going down.
+  const KeyDown down = keyboard_.OnKeyDown({key.keysym.scancode, key.keysym.sym, key.keysym.mod});
+  switch (down.kind) {
+    case KeyDown::ToggleFullScreen:
+      if (key.repeat == 0) display_.ToggleFullScreen();
+      break;
+    case KeyDown::Key:
+      Press(&down.key);
+      break;
+    case KeyDown::KeyDownOnly:
+    case KeyDown::AwaitText:
+      // A character key's character follows with the text input; the key
+      // going down already ends a sleep.
+      Press(nullptr);
+      break;
+  }
+}
+
+void SdlHost::Press(const PcKey* key) {
+  auto lock = machine_.Lock();
+  PressKey(machine_.keyboard, key);
+  changed_.notify_all();
+}
+
+}  // namespace tintdeck

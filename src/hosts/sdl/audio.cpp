@@ -1,0 +1,184 @@
+// The sound card side of the speaker. The tone clock runs in real time on the
+// system timer; the callback plays its periods a little later, each exactly as
+// many samples long as its place in the run says.
+
+#include "hosts/sdl/audio.hpp"
+
+#include <algorithm>
+
+#include "machine/timer.hpp"
+
+namespace tintdeck {
+
+namespace {
+
+constexpr int kWantedRate = 48000;
+// About 10 ms per callback: small enough to follow the tone clock closely.
+constexpr Uint16 kWantedSamples = 512;
+// The longest the callback waits for the tone clock before it lets the
+// current tone run on; far more than the tone clock is ever late.
+constexpr auto kLongestWait = std::chrono::milliseconds(50);
+
+}  // namespace
+
+TonePeriodTrack::TonePeriodTrack(int sampleRate, int64_t padSamples)
+    : wave_(sampleRate), rate_(sampleRate), pad_(padSamples) {}
+
+void TonePeriodTrack::ToneClockStarted(SteadyTime when) {
+  std::lock_guard guard(mutex_);
+  events_.push_back({Event::Started, false, 0, 0, when});
+  arrived_.notify_all();
+}
+
+void TonePeriodTrack::TonePeriod(bool speakerOn, uint16_t divisor) {
+  std::lock_guard guard(mutex_);
+  if (!events_.empty()) {
+    Event& last = events_.back();
+    if (last.kind == Event::Period && last.speakerOn == speakerOn && last.divisor == divisor) {
+      ++last.count;
+      arrived_.notify_all();
+      return;
+    }
+  }
+  events_.push_back({Event::Period, speakerOn, divisor, 1, {}});
+  arrived_.notify_all();
+}
+
+void TonePeriodTrack::ToneClockStopped(SteadyTime when) {
+  std::lock_guard guard(mutex_);
+  events_.push_back({Event::Stopped, false, 0, 0, when});
+  arrived_.notify_all();
+}
+
+void TonePeriodTrack::Shutdown() {
+  std::lock_guard guard(mutex_);
+  shutdown_ = true;
+  arrived_.notify_all();
+}
+
+// The first sample of period n, counted from the run's first: 64-bit integers
+// all the way, so the millionth period is placed as exactly as the first.
+int64_t TonePeriodTrack::PeriodStart(int64_t n) const {
+  // n = whole * 1193182 + rest: each whole second of tone periods is 2048 * rate
+  // samples exactly, and the rest stays far from overflowing.
+  const int64_t whole = n / kTimerHz;
+  const int64_t rest = n % kTimerHz;
+  return whole * kTonePeriod * rate_ + rest * kTonePeriod * rate_ / kTimerHz;
+}
+
+void TonePeriodTrack::Emit(std::span<int16_t>& out, int64_t samples, bool on, uint16_t divisor) {
+  const auto count = static_cast<std::size_t>(std::min<int64_t>(samples, out.size()));
+  wave_.Render(on, divisor, out.first(count));
+  out = out.subspan(count);
+  position_ += static_cast<int64_t>(count);
+}
+
+void TonePeriodTrack::Fill(std::span<int16_t> out, SteadyTime now) {
+  std::unique_lock lock(mutex_);
+  const int64_t bufferStart = position_;
+  while (!out.empty()) {
+    if (!Render(out, lock, now, bufferStart)) break;
+  }
+}
+
+// One piece of the buffer; false when the rest of it is silence.
+bool TonePeriodTrack::Render(std::span<int16_t>& out, std::unique_lock<std::mutex>& lock,
+                             SteadyTime now, int64_t bufferStart) {
+  if (!inRun_) {
+    if (events_.empty()) {
+      Emit(out, static_cast<int64_t>(out.size()), false, 0);
+      return false;
+    }
+    const Event started = events_.front();
+    events_.pop_front();
+    if (started.kind != Event::Started) return true;  // nothing to play of a run never begun
+    // This buffer's first sample stands for now; the run began a while ago
+    // and is played pad samples behind it.
+    const auto ago = std::chrono::duration_cast<std::chrono::nanoseconds>(now - started.when);
+    const int64_t agoSamples = std::max<int64_t>(0, ago.count()) * rate_ / 1000000000;
+    runStart_ = std::max({bufferStart + pad_ - agoSamples, position_, lastEnd_});
+    period_ = 0;
+    inRun_ = true;
+    return true;
+  }
+  if (position_ < runStart_) {
+    Emit(out, runStart_ - position_, false, 0);
+    return true;
+  }
+  if (events_.empty()) {
+    arrived_.wait_for(lock, kLongestWait, [&] { return !events_.empty() || shutdown_; });
+    if (events_.empty()) {
+      // The tone clock is late (or the device is closing): the run pauses in
+      // silence and the rest of it moves later by as much, lengths intact.
+      const auto rest = static_cast<int64_t>(out.size());
+      runStart_ += rest;
+      Emit(out, rest, false, 0);
+      return false;
+    }
+  }
+  Event& next = events_.front();
+  if (next.kind != Event::Period) {
+    inRun_ = false;
+    lastEnd_ = position_;
+    if (next.kind == Event::Stopped) events_.pop_front();
+    return true;
+  }
+  const int64_t periodEnd = runStart_ + PeriodStart(period_ + 1);
+  Emit(out, periodEnd - position_, next.speakerOn, next.divisor);
+  if (position_ == periodEnd) {
+    ++period_;
+    if (--next.count == 0) events_.pop_front();
+  }
+  return true;
+}
+
+AudioOutput::~AudioOutput() {
+  Close();
+}
+
+bool AudioOutput::Open() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  subsystem_ = true;
+  SDL_AudioSpec wanted{};
+  wanted.freq = kWantedRate;
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = 1;
+  wanted.samples = kWantedSamples;
+  wanted.callback = &AudioOutput::Callback;
+  wanted.userdata = this;
+  SDL_AudioSpec obtained{};
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained,
+                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+  if (device_ == 0) {
+    Close();
+    return false;
+  }
+  // Two device buffers, and at least 40 ms, cover a sound server that asks
+  // for several buffers at a time.
+  const int64_t pad = std::max<int64_t>(2 * obtained.samples, obtained.freq / 25);
+  track_ = std::make_unique<TonePeriodTrack>(obtained.freq, pad);
+  SDL_PauseAudioDevice(device_, 0);
+  return true;
+}
+
+void AudioOutput::Close() {
+  if (device_ != 0) {
+    if (track_) track_->Shutdown();
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+  }
+  track_.reset();
+  if (subsystem_) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    subsystem_ = false;
+  }
+}
+
+void AudioOutput::Callback(void* self, Uint8* stream, int length) {
+  auto* output = static_cast<AudioOutput*>(self);
+  std::span<int16_t> samples(reinterpret_cast<int16_t*>(stream),
+                             static_cast<std::size_t>(length) / sizeof(int16_t));
+  output->track_->Fill(samples, std::chrono::steady_clock::now());
+}
+
+}  // namespace tintdeck

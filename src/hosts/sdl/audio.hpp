@@ -1,0 +1,89 @@
+// The speaker through the sound card. The system timer steps the tone clock in
+// real time and reports each period here; the audio callback lays period n of
+// a run at sample floor(n * 2048 * rate / 1193182) after the run's first, so a
+// tone lasts exactly its periods in samples however the device asks for them.
+#pragma once
+
+#include <SDL.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <span>
+
+#include "hosts/sdl/clock.hpp"
+#include "machine/speaker_wave.hpp"
+
+namespace tintdeck {
+
+// The tone clock's periods as the audio callback consumes them; kept apart
+// from the device so that it can be tested with a made-up callback.
+class TonePeriodTrack : public TonePeriodListener {
+ public:
+  // padSamples: how far behind the tone clock the sound may run, enough to
+  // cover the device's largest burst of callbacks.
+  TonePeriodTrack(int sampleRate, int64_t padSamples);
+
+  void ToneClockStarted(SteadyTime when) override;
+  void TonePeriod(bool speakerOn, uint16_t divisor) override;
+  void ToneClockStopped(SteadyTime when) override;
+
+  // Fills out with the next samples, as of the given moment. Waits (briefly)
+  // for a period the tone clock has not reached yet rather than cut a tone.
+  void Fill(std::span<int16_t> out, SteadyTime now);
+  // Makes Fill stop waiting, for closing the device.
+  void Shutdown();
+
+  int64_t SamplesWritten() const { return position_; }
+
+ private:
+  struct Event {
+    enum Kind : uint8_t { Started, Period, Stopped } kind;
+    bool speakerOn = false;
+    uint16_t divisor = 0;
+    uint32_t count = 0;  // identical periods in a row
+    SteadyTime when{};
+  };
+  int64_t PeriodStart(int64_t n) const;
+  bool Render(std::span<int16_t>& out, std::unique_lock<std::mutex>& lock, SteadyTime now,
+              int64_t bufferStart);
+  void Emit(std::span<int16_t>& out, int64_t samples, bool on, uint16_t divisor);
+
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::deque<Event> events_;
+  bool shutdown_ = false;
+  SpeakerWave wave_;
+  int rate_;
+  int64_t pad_;
+  int64_t position_ = 0;  // samples handed to the device so far
+  bool inRun_ = false;
+  int64_t runStart_ = 0;  // sample of the current run's period 0
+  int64_t period_ = 0;    // the period the next sample belongs to
+  int64_t lastEnd_ = 0;   // sample where the previous run ended
+};
+
+class AudioOutput {
+ public:
+  AudioOutput() = default;
+  ~AudioOutput();
+  AudioOutput(const AudioOutput&) = delete;
+  AudioOutput& operator=(const AudioOutput&) = delete;
+
+  // Opens the sound device; false when there is none (the tone clock then runs silently).
+  bool Open();
+  void Close();
+  // What the system timer reports to, or null without a device.
+  TonePeriodListener* Listener() { return track_ ? track_.get() : nullptr; }
+
+ private:
+  static void Callback(void* self, Uint8* stream, int length);
+
+  SDL_AudioDeviceID device_ = 0;
+  std::unique_ptr<TonePeriodTrack> track_;
+  bool subsystem_ = false;
+};
+
+}  // namespace tintdeck

@@ -1,0 +1,134 @@
+// The window and its renderer. The screen image is first enlarged by a whole
+// number with nearest-neighbour, then the renderer stretches it to the 4:3
+// frame, so every pixel of the machine keeps sharp edges.
+
+#include "hosts/sdl/display.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace tintdeck {
+
+namespace {
+
+constexpr int kFaceWidth = 320;
+constexpr int kFaceHeight = 240;
+
+}  // namespace
+
+int WindowScale(int desktopWidth, int desktopHeight) {
+  // A tenth of the desktop stays free for the window frame and panels.
+  const int width = desktopWidth * 9 / 10;
+  const int height = desktopHeight * 9 / 10;
+  return std::max(1, std::min(width / kFaceWidth, height / kFaceHeight));
+}
+
+SDL_Rect LetterboxRect(int outputWidth, int outputHeight) {
+  int width = outputWidth;
+  int height = width * 3 / 4;
+  if (height > outputHeight) {
+    height = outputHeight;
+    width = height * 4 / 3;
+  }
+  return {(outputWidth - width) / 2, (outputHeight - height) / 2, width, height};
+}
+
+Display::~Display() {
+  Close();
+}
+
+void Display::Close() {
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  if (subsystem_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  subsystem_ = false;
+}
+
+bool Display::Open(const std::string& title) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "tintdeck: no display: %s\n", SDL_GetError());
+    return false;
+  }
+  subsystem_ = true;
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  int scale = 2;
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) scale = WindowScale(usable.w, usable.h);
+  SDL_DisplayMode mode{};
+  if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) {
+    refreshHz_ = mode.refresh_rate;
+  }
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             kFaceWidth * scale, kFaceHeight * scale,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window_ != nullptr) {
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  }
+  if (renderer_ == nullptr) {
+    std::fprintf(stderr, "tintdeck: no display: %s\n", SDL_GetError());
+    return false;
+  }
+  SDL_StartTextInput();
+  return true;
+}
+
+void Display::Upload(const RgbImage& image, int scale) {
+  const int width = image.width * scale;
+  const int height = image.height * scale;
+  if (texture_ == nullptr || width != textureWidth_ || height != textureHeight_) {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                 width, height);
+    textureWidth_ = width;
+    textureHeight_ = height;
+    if (texture_ == nullptr) return;
+  }
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+  auto* target = static_cast<uint8_t*>(pixels);
+  for (int y = 0; y < image.height; ++y) {
+    uint8_t* row = target + static_cast<std::ptrdiff_t>(y) * scale * pitch;
+    const uint8_t* source = image.rgb.data() + static_cast<std::ptrdiff_t>(y) * image.width * 3;
+    for (int x = 0; x < image.width; ++x) {
+      for (int k = 0; k < scale; ++k) std::memcpy(row + (x * scale + k) * 3, source + x * 3, 3);
+    }
+    for (int k = 1; k < scale; ++k) std::memcpy(row + k * pitch, row, width * 3);
+  }
+  SDL_UnlockTexture(texture_);
+}
+
+void Display::Present(const RgbImage& image) {
+  if (renderer_ == nullptr || image.width <= 0 || image.height <= 0) return;
+  last_ = image;
+  Redraw();
+}
+
+void Display::Redraw() {
+  if (renderer_ == nullptr || last_.width <= 0) return;
+  int outputWidth = 0;
+  int outputHeight = 0;
+  SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+  const SDL_Rect frame = LetterboxRect(outputWidth, outputHeight);
+  // The whole multiple that reaches the frame without passing it.
+  const int scale = std::max(1, std::min(frame.w / last_.width, frame.h / last_.height));
+  Upload(last_, scale);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (texture_ != nullptr) SDL_RenderCopy(renderer_, texture_, nullptr, &frame);
+  SDL_RenderPresent(renderer_);
+}
+
+void Display::ToggleFullScreen() {
+  if (window_ == nullptr) return;
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+}  // namespace tintdeck
