@@ -37,7 +37,8 @@ constexpr bool IsSpecial(uint8_t c) {
 }
 
 const uint8_t* FindSpecial(const uint8_t* from, const uint8_t* to) {
-  while (from != to && !IsSpecial(*from)) ++from;
+  // Text bytes lie above the mark, so most bytes take one comparison.
+  while (from != to && (*from > kEndOfFileMark || !IsSpecial(*from))) ++from;
   return from;
 }
 

@@ -189,12 +189,10 @@ double ParseNumber(std::string_view t) {
 }
 
 int16_t RoundToInt16(long double x) {
-  if (std::isnan(x)) Fail(kOverflow);
-  const long double below = std::floor(x);
-  const long double fraction = x - below;  // exact for every finite long double
-  long double nearest = below;
-  if (fraction > 0.5L || (fraction == 0.5L && std::fmod(below, 2.0L) != 0)) nearest = below + 1;
-  if (nearest < -32768.0L || nearest > 32767.0L) Fail(kOverflow);
+  // The program never leaves the default rounding, to nearest with ties to
+  // even, so the FPU's own rounding to an integer is the one wanted.
+  const long double nearest = std::rint(x);
+  if (!(nearest >= -32768.0L && nearest <= 32767.0L)) Fail(kOverflow);  // NaN fails too
   return static_cast<int16_t>(nearest);
 }
 
