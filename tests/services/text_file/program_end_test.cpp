@@ -108,6 +108,13 @@ TEST_F(ProgramEndTest, EndRequestDuringTheHandlerKeepsTheFailureStatus) {
   EXPECT_EQ(test.trace.ends, (std::vector<EndRecord>{{"interrupted", 53}}));
 }
 
+TEST_F(ProgramEndTest, RedirectedInputRunningOutInTheHandlerKeepsTheFailureStatus) {
+  // A script that feeds the keys from a file must still see the failure.
+  services.errors.SetErrorHandler([this] { EndProgram(services, EndReason::InputExhausted); });
+  EXPECT_EQ(Run([] { Fail(kInputPastEndOfFile); }), 62);
+  EXPECT_EQ(test.trace.ends, (std::vector<EndRecord>{{"input-exhausted", 62}}));
+}
+
 TEST_F(ProgramEndTest, ReplacedHandlerIsTheOneEntered) {
   bool firstEntered = false;
   services.errors.SetErrorHandler([&] { firstEntered = true; });
