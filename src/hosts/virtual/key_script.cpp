@@ -61,7 +61,7 @@ TimerPeriods WaitOf(std::string_view token) {
     throw KeyScriptError("--keys: " + Quoted(token) + " is not a wait in seconds such as +0.5");
   }
   if (seconds > kLongestScriptWaitSeconds) {
-    throw KeyScriptError("--keys: " + Quoted(token) + " waits longer than a day");
+    throw KeyScriptError("--keys: " + Quoted(token) + " waits longer than an hour");
   }
   return VirtualHost::PeriodsFromSeconds(seconds);
 }
@@ -77,9 +77,15 @@ std::vector<ScriptedKey> ParseKeyScript(std::string_view script) {
   std::vector<ScriptedKey> keys;
   std::optional<TimerPeriods> wait;
   std::string_view waitToken;
+  TimerPeriods allWaits = 0;
   for (const std::string_view token : Tokens(script)) {
     if (IsWait(token)) {
       const TimerPeriods periods = WaitOf(token);
+      allWaits += periods;
+      if (allWaits > VirtualHost::PeriodsFromSeconds(kLongestScriptWaitSeconds)) {
+        throw KeyScriptError("--keys: the waits up to " + Quoted(token) +
+                             " add up to more than an hour");
+      }
       wait = wait.value_or(0) + periods;
       waitToken = token;
       continue;

@@ -14,8 +14,9 @@ struct KeyScriptError : std::invalid_argument {
   using std::invalid_argument::invalid_argument;
 };
 
-// The longest wait one +S may ask for: a day of virtual time.
-inline constexpr double kLongestScriptWaitSeconds = 86400.0;
+// All the waits of a script together may ask for an hour of virtual time: the
+// run's sound stays far below what a WAV file can hold.
+inline constexpr double kLongestScriptWaitSeconds = 3600.0;
 
 // Tokens separated by blanks: a key name (see PcKeyNamed), a single printable
 // character, Shift (a key-down that leaves nothing in the buffer) or +S. A key

@@ -40,6 +40,7 @@ TEST(RecorderKeyScript, TokensBecomeKeysInOrder) {
       {"Esc +1 +.25 Shift", {{kEsc, When::Polled, 0}, {std::nullopt, When::After, 1491478}}},
       {"+2 Esc Esc", {{kEsc, When::After, 2 * kTimerHz}, {kEsc, When::Polled, 0}}},
       {"+0 Esc", {{kEsc, When::After, 0}}},
+      {"+3600 Esc", {{kEsc, When::After, 3600 * kTimerHz}}},
       // Single characters are their own keys; "+" alone is the plus key.
       {"+ a .", {{kPlus, When::Polled, 0}, {kSmallA, When::Polled, 0}, {kDot, When::Polled, 0}}},
   };
@@ -58,20 +59,21 @@ TEST(RecorderKeyScript, TokensBecomeKeysInOrder) {
 
 TEST(RecorderKeyScript, BadTokensAreRefusedWithTheirName) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"Enter Escape", "'Escape'"},  // not a key name
-      {"enter", "'enter'"},          // names are spelt as listed
-      {"F13", "'F13'"},              // no such function key
-      {"shift", "'shift'"},          // nor such a Shift
-      {"\x01", "'\x01'"},            // not printable
-      {"\xE9", "'\xE9'"},            // not on a US keyboard
-      {"+x Esc", "'+x'"},            // a wait needs seconds
-      {"+-1 Esc", "'+-1'"},          // no negative waits
-      {"+1e3 Esc", "'+1e3'"},        // plain decimals only
-      {"+1.2.3 Esc", "'+1.2.3'"},    // one decimal point
-      {"+. Esc", "'+.'"},            // a point alone is no number
-      {"+90000 Esc", "'+90000'"},    // longer than a day
-      {"Esc +1", "'+1'"},            // a wait must lead to a key
-      {"Esc +1 +2", "'+2'"},         // however many there are
+      {"Enter Escape", "'Escape'"},      // not a key name
+      {"enter", "'enter'"},              // names are spelt as listed
+      {"F13", "'F13'"},                  // no such function key
+      {"shift", "'shift'"},              // nor such a Shift
+      {"\x01", "'\x01'"},                // not printable
+      {"\xE9", "'\xE9'"},                // not on a US keyboard
+      {"+x Esc", "'+x'"},                // a wait needs seconds
+      {"+-1 Esc", "'+-1'"},              // no negative waits
+      {"+1e3 Esc", "'+1e3'"},            // plain decimals only
+      {"+1.2.3 Esc", "'+1.2.3'"},        // one decimal point
+      {"+. Esc", "'+.'"},                // a point alone is no number
+      {"+3600.5 Esc", "'+3600.5'"},      // longer than an hour
+      {"+1800 a +1800 b +1 c", "'+1'"},  // all waits together too
+      {"Esc +1", "'+1'"},                // a wait must lead to a key
+      {"Esc +1 +2", "'+2'"},             // however many there are
   };
   for (const auto& [script, named] : cases) {
     SCOPED_TRACE(script);
