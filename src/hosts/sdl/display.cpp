@@ -25,12 +25,10 @@ int WindowScale(int desktopWidth, int desktopHeight) {
 }
 
 SDL_Rect LetterboxRect(int outputWidth, int outputHeight) {
-  int width = outputWidth;
-  int height = width * 3 / 4;
-  if (height > outputHeight) {
-    height = outputHeight;
-    width = height * 4 / 3;
-  }
+  // Whole units of 4 x 3 pixels keep the picture exactly 4:3.
+  const int unit = std::max(1, std::min(outputWidth / 4, outputHeight / 3));
+  const int width = 4 * unit;
+  const int height = 3 * unit;
   return {(outputWidth - width) / 2, (outputHeight - height) / 2, width, height};
 }
 

@@ -1,0 +1,188 @@
+// The real binary, as a user would run it, on SDL's offscreen video driver and
+// its disk audio driver: what it showed cannot be seen here, but how it ended
+// and what it played can.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "hosts/sdl/sweep_lengths.hpp"
+
+namespace tintdeck {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FindClosingSweeps;
+using testing::PeriodsAsSamples;
+using testing::ReadRawSamples;
+using testing::SoundStretches;
+
+struct Launch {
+  std::vector<std::string> arguments{};
+  std::string videoDriver = "offscreen";
+  // Keys written to a pipe on standard input; without them standard input is
+  // /dev/null, a character device, and the (silent) keyboard is used.
+  std::optional<std::string> pipedKeys{};
+  bool keepPipeOpen = false;
+  std::optional<std::chrono::milliseconds> terminateAfter{};
+};
+
+struct Outcome {
+  bool exited = false;
+  int status = -1;
+  std::string errors;
+  std::vector<int16_t> audio;
+};
+
+class EndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    directory_ = fs::temp_directory_path() /
+                 ("tintdeck-e2e-" + std::to_string(getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(directory_);
+  }
+  void TearDown() override { fs::remove_all(directory_); }
+
+  void WriteFile(const std::string& name, const std::string& text) {
+    std::ofstream(directory_ / name, std::ios::binary) << text;
+  }
+
+  Outcome Start(const Launch& run) {
+    const std::string audioFile = (directory_ / "audio.raw").string();
+    const std::string errorFile = (directory_ / "errors.txt").string();
+    int keys[2] = {-1, -1};
+    if (run.pipedKeys) {
+      EXPECT_EQ(pipe(keys), 0);
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+      if (chdir(directory_.c_str()) != 0) _exit(120);
+      if (run.pipedKeys.has_value()) {
+        dup2(keys[0], 0);
+        close(keys[0]);
+        close(keys[1]);
+      } else {
+        const int null = open("/dev/null", O_RDONLY);
+        dup2(null, 0);
+      }
+      const int errors = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(errors, 2);
+      setenv("SDL_VIDEODRIVER", run.videoDriver.c_str(), 1);
+      setenv("SDL_AUDIODRIVER", "disk", 1);
+      setenv("SDL_DISKAUDIOFILE", audioFile.c_str(), 1);
+      std::vector<char*> argv{const_cast<char*>(TINTDECK_BINARY)};
+      for (const std::string& argument : run.arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(121);
+    }
+    if (run.pipedKeys) {
+      close(keys[0]);
+      const std::string& text = *run.pipedKeys;
+      EXPECT_EQ(write(keys[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+      if (!run.keepPipeOpen) close(keys[1]);
+    }
+    if (run.terminateAfter) {
+      std::this_thread::sleep_for(*run.terminateAfter);
+      kill(child, SIGTERM);
+    }
+    Outcome outcome = Wait(child, std::chrono::seconds(30));
+    if (run.pipedKeys && run.keepPipeOpen) close(keys[1]);
+    std::ifstream errors(errorFile);
+    outcome.errors.assign(std::istreambuf_iterator<char>(errors), {});
+    if (auto audio = ReadRawSamples(audioFile)) outcome.audio = std::move(*audio);
+    return outcome;
+  }
+
+  static Outcome Wait(pid_t child, std::chrono::seconds limit) {
+    Outcome outcome;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        ADD_FAILURE() << "the program did not end";
+        return outcome;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    outcome.exited = WIFEXITED(status);
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    return outcome;
+  }
+
+  fs::path directory_;
+};
+
+TEST_F(EndToEnd, TheSampleLibraryBrowsedWithEscFromAPipe) {
+  fs::copy_file(fs::path(TINTDECK_SAMPLES) / "COLORS.INC", directory_ / "COLORS.INC");
+  // Esc for each browser; the closing scene's first key check then ends the
+  // program with a key or with the end of the input.
+  const Outcome outcome = Start({.pipedKeys = std::string("\x1b\x1b\x1b")});
+  EXPECT_TRUE(outcome.exited);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_FALSE(outcome.audio.empty());
+}
+
+TEST_F(EndToEnd, TheClosingSweepsLastTheirTonePeriodsInTheWrittenSamples) {
+  // One colour: no browser, straight to the closing scene, which runs its whole
+  // countdown with the sweeps since no key is pressed.
+  WriteFile("ONE.INC", "#declare Gold = color red 0.8 green 0.5 blue 0.2\r\n");
+  const Outcome outcome = Start({.arguments = {"ONE.INC"}});
+  EXPECT_TRUE(outcome.exited);
+  EXPECT_EQ(outcome.status, 0);
+  const auto sweeps = FindClosingSweeps(SoundStretches(outcome.audio));
+  ASSERT_TRUE(sweeps.has_value());
+  // The disk driver writes 48000 samples a second, mono.
+  EXPECT_NEAR(sweeps->rising, PeriodsAsSamples(61, 48000), 1.0);
+  EXPECT_NEAR(sweeps->pause, PeriodsAsSamples(165, 48000), 1.0);
+  EXPECT_NEAR(sweeps->falling, PeriodsAsSamples(51, 48000), 1.0);
+}
+
+TEST_F(EndToEnd, WithoutADisplayTheProgramTakesItsFailurePath) {
+  fs::copy_file(fs::path(TINTDECK_SAMPLES) / "COLORS.INC", directory_ / "COLORS.INC");
+  const Outcome outcome = Start({.videoDriver = "no-such-driver", .pipedKeys = std::string("x")});
+  EXPECT_TRUE(outcome.exited);
+  // The error exit ends the program after its key; how it reports the failure
+  // in the status is the program's own affair.
+  EXPECT_TRUE(outcome.status == 0 || outcome.status == 5) << outcome.status;
+  const auto first = outcome.errors.find("tintdeck: no display: ");
+  ASSERT_NE(first, std::string::npos) << outcome.errors;
+  EXPECT_EQ(outcome.errors.find("tintdeck: no display: ", first + 1), std::string::npos);
+}
+
+TEST_F(EndToEnd, SigtermEndsAReadThatNeverEnds) {
+  fs::copy_file(fs::path(TINTDECK_SAMPLES) / "COLORS.INC", directory_ / "COLORS.INC");
+  // The pipe stays open and empty: the browser's read would wait forever.
+  const Outcome outcome = Start({.pipedKeys = std::string(),
+                                 .keepPipeOpen = true,
+                                 .terminateAfter = std::chrono::milliseconds(800)});
+  EXPECT_TRUE(outcome.exited);
+  EXPECT_EQ(outcome.status, 0);
+}
+
+TEST_F(EndToEnd, SigtermEndsTheClosingSweep) {
+  WriteFile("ONE.INC", "#declare Gold = color red 0.8 green 0.5 blue 0.2\r\n");
+  const Outcome outcome =
+      Start({.arguments = {"ONE.INC"}, .terminateAfter = std::chrono::milliseconds(300)});
+  EXPECT_TRUE(outcome.exited);
+  EXPECT_EQ(outcome.status, 0);
+}
+
+}  // namespace
+}  // namespace tintdeck
