@@ -35,7 +35,8 @@ std::string ReportOf(const Failure& failure) {
                 static_cast<unsigned>(failure.column));
   std::string report = "\r\n";
   report += FailureText(failure.number);
-  report += " in line No line number in module TINTDECK at address ";
+  // The program carries no line numbers, so the place is the module and address.
+  report += " in module TINTDECK at address ";
   report += address;
   report += "\r\n";
   return report;
