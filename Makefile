@@ -39,10 +39,11 @@ test-package: package
 
 # The README's pictures, made by the recorder from the sample library.
 pictures: build
-	$(BUILD)/src/apps/tintdeck-record --scale 2 --keys "Esc" --out $(BUILD)/pictures samples/COLORS.INC
+	$(BUILD)/src/apps/tintdeck-record --scale 2 --keys "Esc Esc +0.12 Shift" \
+	  --out $(BUILD)/pictures samples/COLORS.INC
 	mkdir -p docs/images
 	cp $(BUILD)/pictures/screen-000.png docs/images/grid.png
-	cp $(BUILD)/pictures/final.png docs/images/face.png
+	cp $(BUILD)/pictures/screen-002.png docs/images/face.png
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
