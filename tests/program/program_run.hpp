@@ -177,6 +177,7 @@ struct KeyView {
   std::size_t tonesBefore;    // tones queued before the key
   std::size_t paletteBefore;  // slots set before the key
   std::size_t printsBefore;   // texts printed before the key
+  bool closing;               // the closing scene had begun
 };
 
 // One program run: keys are scripted before Run, the screen is read after it
@@ -188,7 +189,7 @@ struct ProgramRun {
     host.beforeScriptedKey = [this](const ScriptedKey&) {
       views.push_back({host.machine.video, trace.LastPrintedAt(24, 2).value_or(""),
                        trace.LastPrintedAt(2, 25).value_or(""), trace.tones.size(),
-                       trace.palette.size(), trace.prints.size()});
+                       trace.palette.size(), trace.prints.size(), trace.defaultPaletteAt >= 0});
     };
   }
   int Run(const std::string& typedTail) {
