@@ -240,3 +240,27 @@ TEST(WideValue, WrapsTheLineAndScrollsTheGridUpEightPixels) {
 
 }  // namespace
 }  // namespace tintdeck::testing
+
+namespace tintdeck::testing {
+namespace {
+
+// With standard input redirected an extended key arrives as two keys, code 0
+// alone and then its code as a character: the lone 0 counts as an unknown
+// extended key, and the character as an ordinary key.
+TEST(RedirectedKeys, ALoneCodeZeroIsAnUnknownExtendedKey) {
+  ColorFolder folder;
+  const std::string file = folder.Write("COLORS.INC", GeneratedFile(3));
+  ProgramRun run;
+  run.host.SetStandardInput(std::string("\0K\x1b", 3));
+  run.Run(file);
+  EXPECT_EQ(run.status, 0);
+  ASSERT_GE(run.trace.keys.size(), 3u);
+  ASSERT_FALSE(run.trace.tones.empty());
+  EXPECT_EQ(run.trace.tones[0].frequency, 1500);
+  EXPECT_EQ(run.trace.tones[0].periods, 16);
+  // 'K' moved nothing: the line still shows the empty cell after the last colour.
+  EXPECT_EQ(run.trace.LastPrintedAt(24, 2), InformationLine("", "0.000 0.000 0.000 0.000"));
+}
+
+}  // namespace
+}  // namespace tintdeck::testing
