@@ -1,6 +1,6 @@
-// The window and its renderer. The screen image is first enlarged by a whole
-// number with nearest-neighbour, then the renderer stretches it to the 4:3
-// frame, so every pixel of the machine keeps sharp edges.
+// The window and its renderer. The screen image is stretched to the 4:3 frame
+// with nearest-neighbour sampling, so every pixel of the machine keeps sharp
+// edges at any window size.
 
 #include "hosts/sdl/display.hpp"
 
@@ -76,30 +76,16 @@ bool Display::Open(const std::string& title) {
   return true;
 }
 
-void Display::Upload(const RgbImage& image, int scale) {
-  const int width = image.width * scale;
-  const int height = image.height * scale;
-  if (texture_ == nullptr || width != textureWidth_ || height != textureHeight_) {
+void Display::Upload(const RgbImage& image) {
+  if (texture_ == nullptr || image.width != textureWidth_ || image.height != textureHeight_) {
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
-                                 width, height);
-    textureWidth_ = width;
-    textureHeight_ = height;
+                                 image.width, image.height);
+    textureWidth_ = image.width;
+    textureHeight_ = image.height;
     if (texture_ == nullptr) return;
   }
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
-  auto* target = static_cast<uint8_t*>(pixels);
-  for (int y = 0; y < image.height; ++y) {
-    uint8_t* row = target + static_cast<std::ptrdiff_t>(y) * scale * pitch;
-    const uint8_t* source = image.rgb.data() + static_cast<std::ptrdiff_t>(y) * image.width * 3;
-    for (int x = 0; x < image.width; ++x) {
-      for (int k = 0; k < scale; ++k) std::memcpy(row + (x * scale + k) * 3, source + x * 3, 3);
-    }
-    for (int k = 1; k < scale; ++k) std::memcpy(row + k * pitch, row, width * 3);
-  }
-  SDL_UnlockTexture(texture_);
+  SDL_UpdateTexture(texture_, nullptr, image.rgb.data(), image.width * 3);
 }
 
 void Display::Present(const RgbImage& image) {
@@ -109,18 +95,26 @@ void Display::Present(const RgbImage& image) {
 }
 
 void Display::Redraw() {
-  if (renderer_ == nullptr || last_.width <= 0) return;
+  if (renderer_ == nullptr) return;
   int outputWidth = 0;
   int outputHeight = 0;
   SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
   const SDL_Rect frame = LetterboxRect(outputWidth, outputHeight);
-  // The whole multiple that reaches the frame without passing it.
-  const int scale = std::max(1, std::min(frame.w / last_.width, frame.h / last_.height));
-  Upload(last_, scale);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  if (texture_ != nullptr) SDL_RenderCopy(renderer_, texture_, nullptr, &frame);
+  if (last_.width > 0) {
+    // Nearest-neighbour sampling straight into the 4:3 frame gives every
+    // output pixel the same source pixel as enlarging by a whole number first
+    // would, without copying the picture in between.
+    Upload(last_);
+    if (texture_ != nullptr) SDL_RenderCopy(renderer_, texture_, nullptr, &frame);
+  }
   SDL_RenderPresent(renderer_);
+}
+
+void Display::PresentBlack() {
+  last_ = RgbImage{};
+  Redraw();
 }
 
 void Display::ToggleFullScreen() {

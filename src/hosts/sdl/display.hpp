@@ -32,12 +32,14 @@ class Display {
   // Shows an image of the screen; Redraw shows the last one again.
   void Present(const RgbImage& image);
   void Redraw();
+  // The mode found at start-up: nothing of the machine's is shown.
+  void PresentBlack();
   void ToggleFullScreen();
   // The display's refresh rate, for presenting at most once a refresh.
   int RefreshHz() const { return refreshHz_; }
 
  private:
-  void Upload(const RgbImage& image, int scale);
+  void Upload(const RgbImage& image);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;

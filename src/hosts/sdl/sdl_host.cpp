@@ -49,12 +49,14 @@ int SdlHost::Run(const std::function<int(Machine&)>& program) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_Init(0);
   EndSignals signals([this] { RequestEnd(); });
+  // The sound card opens while the window does; each takes a while.
+  std::thread audioOpening([this] {
+    // The dummy driver plays to nowhere: the tone clock runs silently without it.
+    if (audio_.Open() && std::string_view(SDL_GetCurrentAudioDriver()) == "dummy") audio_.Close();
+  });
   displayOpen_ = display_.Open(options_.title);
   if (displayOpen_) wakeEvent_ = SDL_RegisterEvents(1);
-  const char* driver = nullptr;
-  if (audio_.Open()) driver = SDL_GetCurrentAudioDriver();
-  // The dummy driver plays to nowhere: the tone clock runs silently without it.
-  if (driver != nullptr && std::string_view(driver) == "dummy") audio_.Close();
+  audioOpening.join();
   {
     auto lock = machine_.Lock();
     machine_.clock.ticksSinceMidnight = TicksSinceMidnightNow();
@@ -197,14 +199,18 @@ void SdlHost::ShowAndListen() {
       due = !shownAny || machine_.video.generation != shownGeneration ||
             (blinking && blinkOn != shownBlink);
       if (due && now - lastFrame >= frameGap) {
-        image = ShowScreen(machine_.video, blinkOn);
+        if (mode != ScreenMode::Startup) image = ShowScreen(machine_.video, blinkOn);
         shownGeneration = machine_.video.generation;
         shownBlink = blinkOn;
         present = true;
       }
     }
     if (present) {
-      display_.Present(image);
+      if (mode == ScreenMode::Startup) {
+        display_.PresentBlack();
+      } else {
+        display_.Present(image);
+      }
       lastFrame = Clock::now();
       shownAny = true;
       redraw_ = false;
