@@ -34,16 +34,18 @@ xvfb-run "${screen[@]}" bash -c '
 ' "$tintdeck"
 
 echo "== SIGTERM during a read of standard input that never ends"
-(
-  sleep 30 | SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$tintdeck" 2>/dev/null &
-  sleep 1
-  pid=$(pgrep -n -x tintdeck)
-  start=$(date +%s%N)
-  kill -TERM "$pid"
-  while kill -0 "$pid" 2>/dev/null; do sleep 0.002; done
-  echo "ended in $(( ($(date +%s%N) - start) / 1000000 )) ms"
-  pkill -P $$ -x sleep || true
-)
+# A pipe held open and never written to: the browser's read waits forever.
+mkfifo "$work/never.fifo"
+SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$tintdeck" <"$work/never.fifo" 2>/dev/null &
+pid=$!
+exec 3>"$work/never.fifo"
+sleep 1
+start=$(date +%s%N)
+kill -TERM "$pid"
+status=0
+wait "$pid" || status=$?
+echo "ended in $(( ($(date +%s%N) - start) / 1000000 )) ms, status $status"
+exec 3>&-
 
 echo "== Start to the first frame of the swatch screen (Xvfb)"
 TINTDECK_BENCH_SAMPLES=$work xvfb-run "${screen[@]}" \
