@@ -82,7 +82,10 @@ class EndToEnd : public ::testing::Test {
       dup2(errors, 2);
       // Under the sanitizers the video drivers' own libraries report leaks we
       // cannot mend; everything else is still checked.
-      setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
+      // Later options win, so this holds whatever the caller's options say.
+      const char* asan = getenv("ASAN_OPTIONS");
+      const std::string options = std::string(asan != nullptr ? asan : "") + ":detect_leaks=0";
+      setenv("ASAN_OPTIONS", options.c_str(), 1);
       setenv("SDL_VIDEODRIVER", run.videoDriver.c_str(), 1);
       setenv("SDL_AUDIODRIVER", "disk", 1);
       setenv("SDL_DISKAUDIOFILE", audioFile.c_str(), 1);
