@@ -47,12 +47,35 @@ void Display::Close() {
   subsystem_ = false;
 }
 
+namespace {
+
+// Without a desktop SDL falls back to drivers that show nothing. A viewer that
+// waits for keys in an invisible window would hang, so that counts as no
+// display, unless the driver was asked for by name (headless runs and tests).
+bool OnlyAnInvisibleDriver() {
+  const char* current = SDL_GetCurrentVideoDriver();
+  if (current == nullptr) return true;
+  const std::string driver = current;
+  if (driver != "offscreen" && driver != "dummy") return false;
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  return asked == nullptr || SDL_strcasecmp(asked, current) != 0;
+}
+
+}  // namespace
+
 bool Display::Open(const std::string& title) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "tintdeck: no display: %s\n", SDL_GetError());
     return false;
   }
   subsystem_ = true;
+  if (OnlyAnInvisibleDriver()) {
+    std::fprintf(
+        stderr,
+        "tintdeck: no display: no video driver could open a window (SDL fell back to '%s')\n",
+        SDL_GetCurrentVideoDriver());
+    return false;
+  }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   int scale = 2;
   SDL_Rect usable{};

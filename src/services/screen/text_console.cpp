@@ -286,6 +286,9 @@ void TextConsole::ClearScreen() {
 }
 
 void TextConsole::SelectTextScreen(bool colourSwitch) {
+  // Without a display no screen can be selected; waiting for a key on a
+  // screen nobody sees would never end.
+  if (!machine_.host->DisplayAvailable()) Fail(kIllegalFunctionCall);
   ConsoleEdit edit(machine_, speaker_);
   ConsoleState& c = edit.Console();
   if (edit.Video().mode == ScreenMode::Text && c.colourSwitch == colourSwitch) return;
