@@ -76,7 +76,6 @@ bool Display::Open(const std::string& title) {
         SDL_GetCurrentVideoDriver());
     return false;
   }
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   int scale = 2;
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) scale = WindowScale(usable.w, usable.h);
@@ -107,6 +106,7 @@ void Display::Upload(const RgbImage& image) {
     textureWidth_ = image.width;
     textureHeight_ = image.height;
     if (texture_ == nullptr) return;
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
   }
   SDL_UpdateTexture(texture_, nullptr, image.rgb.data(), image.width * 3);
 }
@@ -126,10 +126,14 @@ void Display::Redraw() {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   if (last_.width > 0) {
-    // Nearest-neighbour sampling straight into the 4:3 frame gives every
-    // output pixel the same source pixel as enlarging by a whole number first
-    // would, without copying the picture in between.
-    Upload(last_);
+    // 200 rows never fill a 4:3 frame by a whole number, and plain
+    // nearest-neighbour would make some rows a pixel taller than others. So
+    // the picture is enlarged by whole numbers to just above the frame, and
+    // the card only shrinks it the last bit with linear filtering: every pixel
+    // keeps its size, and only the edges between pixels are softened.
+    const int across = (frame.w + last_.width - 1) / last_.width;
+    const int down = (frame.h + last_.height - 1) / last_.height;
+    Upload(EnlargeImage(last_, std::max(across, 1), std::max(down, 1)));
     if (texture_ != nullptr) SDL_RenderCopy(renderer_, texture_, nullptr, &frame);
   }
   SDL_RenderPresent(renderer_);

@@ -45,24 +45,6 @@ bool WriteRows(png_structp png, png_infop info, png_bytep* rows, png_uint_32 wid
   return true;
 }
 
-// The image blown up by repeating every pixel scale times across and down.
-std::vector<uint8_t> ScalePixels(const RgbImage& image, int scale) {
-  const std::size_t scaledWidth = static_cast<std::size_t>(image.width) * scale;
-  std::vector<uint8_t> scaled(scaledWidth * 3 * image.height * scale);
-  uint8_t* out = scaled.data();
-  for (int y = 0; y < image.height; ++y) {
-    uint8_t* rowStart = out;
-    const uint8_t* in = &image.rgb[static_cast<std::size_t>(y) * image.width * 3];
-    for (int x = 0; x < image.width; ++x, in += 3) {
-      for (int copy = 0; copy < scale; ++copy, out += 3) std::memcpy(out, in, 3);
-    }
-    for (int copy = 1; copy < scale; ++copy, out += scaledWidth * 3) {
-      std::memcpy(out, rowStart, scaledWidth * 3);
-    }
-  }
-  return scaled;
-}
-
 }  // namespace
 
 std::vector<uint8_t> EncodePng(const RgbImage& image, int scale) {
@@ -73,7 +55,7 @@ std::vector<uint8_t> EncodePng(const RgbImage& image, int scale) {
   if (scale < 1 || scale > 64) throw std::invalid_argument("PNG scale must be 1..64");
   const png_uint_32 width = static_cast<png_uint_32>(image.width) * scale;
   const png_uint_32 height = static_cast<png_uint_32>(image.height) * scale;
-  std::vector<uint8_t> pixels = ScalePixels(image, scale);
+  std::vector<uint8_t> pixels = EnlargeImage(image, scale, scale).rgb;
   std::vector<png_bytep> rows(height);
   for (png_uint_32 y = 0; y < height; ++y)
     rows[y] = &pixels[static_cast<std::size_t>(y) * width * 3];

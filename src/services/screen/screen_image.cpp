@@ -1,6 +1,8 @@
 // The graphics screen as a person sees it, and the choice of screen to show.
 #include "services/screen/screen_image.hpp"
 
+#include <cstring>
+
 #include <cstddef>
 
 namespace tintdeck {
@@ -43,6 +45,22 @@ RgbImage ShowScreen(const VideoState& video, bool blinkOn) {
   RgbImage black{VideoState::kWidth, VideoState::kHeight, {}};
   black.rgb.assign(static_cast<std::size_t>(VideoState::kWidth) * VideoState::kHeight * 3, 0);
   return black;
+}
+
+RgbImage EnlargeImage(const RgbImage& image, int across, int down) {
+  RgbImage large{image.width * across, image.height * down, {}};
+  const std::size_t rowBytes = static_cast<std::size_t>(large.width) * 3;
+  large.rgb.resize(rowBytes * large.height);
+  uint8_t* out = large.rgb.data();
+  for (int y = 0; y < image.height; ++y) {
+    const uint8_t* rowStart = out;
+    const uint8_t* in = &image.rgb[static_cast<std::size_t>(y) * image.width * 3];
+    for (int x = 0; x < image.width; ++x, in += 3) {
+      for (int copy = 0; copy < across; ++copy, out += 3) std::memcpy(out, in, 3);
+    }
+    for (int copy = 1; copy < down; ++copy, out += rowBytes) std::memcpy(out, rowStart, rowBytes);
+  }
+  return large;
 }
 
 }  // namespace tintdeck

@@ -27,4 +27,8 @@ RgbImage ShowTextScreen(const VideoState& video, bool blinkOn);
 // Whichever screen is selected; the start-up mode shows as black 320 x 200.
 RgbImage ShowScreen(const VideoState& video, bool blinkOn = true);
 
+// Every pixel repeated `across` times to the right and `down` times below:
+// whole-number enlargement, so no pixel of the screen grows more than another.
+RgbImage EnlargeImage(const RgbImage& image, int across, int down);
+
 }  // namespace tintdeck
