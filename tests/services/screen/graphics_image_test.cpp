@@ -107,5 +107,21 @@ TEST(PngFileTest, RefusesWhatItCannotEncodeOrWrite) {
   EXPECT_THROW(WritePngFile("/nonexistent-directory/screen.png", tiny, 1), std::runtime_error);
 }
 
+TEST(EnlargeImageTest, RepeatsEveryPixelByItsOwnFactorAcrossAndDown) {
+  // Two pixels side by side, red and blue, made 3 across and 2 down: the
+  // window's enlargement towards a 4:3 frame is uneven by design.
+  const RgbImage tiny{2, 1, {255, 0, 0, 0, 0, 255}};
+  const RgbImage large = EnlargeImage(tiny, 3, 2);
+  ASSERT_EQ(large.width, 6);
+  ASSERT_EQ(large.height, 2);
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 6; ++x) {
+      const uint8_t* pixel = &large.rgb[3 * (y * 6 + x)];
+      EXPECT_EQ(pixel[0], x < 3 ? 255 : 0) << x << "," << y;
+      EXPECT_EQ(pixel[2], x < 3 ? 0 : 255) << x << "," << y;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tintdeck::testing
