@@ -39,6 +39,13 @@ void DrawTitle(TextConsole& console, int16_t slot) {
   console.PrintText("color viewer", false);
 }
 
+// The low 32 bits of the sum, as of the product: levels near 32767 (a large
+// negative component gives the level of its size) take the sum past 2^31,
+// and the wrapped value's top byte is then refused by the slot service.
+int32_t Add32(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
 }  // namespace
 
 void PrepareSwatchScreen(Services& services) {
@@ -62,8 +69,8 @@ void AddSwatch(Services& services, ProgramState& state, const ParseResult& resul
                GridPosition cell) {
   // 32-bit packing: a level of 64 or more carries into the next byte, which the
   // slot service then rejects with 5 before anything is drawn or stored.
-  const int32_t value = int32_t{result.redLevel} + 256 * int32_t{result.greenLevel} +
-                        Multiply32(65536, result.blueLevel);
+  const int32_t value = Add32(int32_t{result.redLevel} + 256 * int32_t{result.greenLevel},
+                              Multiply32(65536, result.blueLevel));
   services.screen.SetPaletteSlot(slot, value);
   FillSwatch(services.screen, cell, slot);
   ColorRecord& record = state.recordTable.At(cell);

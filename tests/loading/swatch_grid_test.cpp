@@ -146,8 +146,13 @@ TEST_F(SwatchGrid, ALevelAbove63IsRefusedBeforeAnythingIsDrawnOrStored) {
   AddSwatch(services, state, Result("Old", 1, 1, 1), 5, {4, 0});
   const VideoState before = host.machine.video;
   const std::size_t printsBefore = trace.prints.size();
-  for (auto [red, green, blue] :
-       {std::tuple{0, 64, 0}, {64, 0, 0}, {0, 0, 64}, {100, 0, 0}, {0, 0, 256}}) {
+  for (auto [red, green, blue] : {std::tuple{0, 64, 0},
+                                  {64, 0, 0},
+                                  {0, 0, 64},
+                                  {100, 0, 0},
+                                  {0, 0, 256},
+                                  // The largest levels take the 32-bit sum past 2^31.
+                                  {32760, 32760, 32760}}) {
     try {
       AddSwatch(services, state,
                 Result("New", static_cast<int16_t>(red), static_cast<int16_t>(green),
