@@ -133,6 +133,7 @@ std::string LineReader::ReadLine() {
   if (fd_ < 0) Fail(kBadFileNameOrNumber);
   if (!ByteAvailable()) Fail(kInputPastEndOfFile);
   std::string line;
+  std::size_t droppedNuls = 0;
   for (;;) {
     if (position_ == fill_ && !FillBuffer()) {
       atEnd_ = true;
@@ -150,7 +151,13 @@ std::string LineReader::ReadLine() {
       return line;
     }
     ++position_;
-    if (*special == kNul) continue;
+    if (*special == kNul) {
+      // Dropped NULs are no part of the line, but an endless run of them (a
+      // device such as /dev/zero) must still end: a line may drop as many as
+      // it may hold, and one more is an overlong line.
+      if (++droppedNuls > kMaxLineLength) Fail(kIllegalFunctionCall);
+      continue;
+    }
     // A carriage return right after a kept line feed belongs to the line.
     if (!line.empty() && static_cast<uint8_t>(line.back()) == kLineFeed) {
       const uint8_t cr = kCarriageReturn;

@@ -120,6 +120,17 @@ TEST_F(LineReaderTest, LongLinesAcrossBlocks) {
   EXPECT_EQ(LinesOf(longest + std::string(5, '\0') + "\r"), (std::vector<std::string>{longest}));
 }
 
+TEST_F(LineReaderTest, RunsOfNulsEnd) {
+  // A line may drop as many NULs as it may hold bytes; one more fails as an
+  // overlong line, so an endless source of them cannot keep the reader busy.
+  EXPECT_EQ(LinesOf(std::string(32766, '\0') + "A\r"), (std::vector<std::string>{"A"}));
+  reader.OpenLineFile(dir.Write("NULS.TXT", std::string(32767, '\0') + "A\r"));
+  EXPECT_EQ(FailureOf([&] { reader.ReadLine(); }), kIllegalFunctionCall);
+  reader.OpenLineFile("/dev/zero");
+  EXPECT_EQ(reader.AtEndOfFile(), 0);
+  EXPECT_EQ(FailureOf([&] { reader.ReadLine(); }), kIllegalFunctionCall);
+}
+
 TEST_F(LineReaderTest, ClosedFile) {
   EXPECT_EQ(FailureOf([&] { reader.ReadLine(); }), kBadFileNameOrNumber);
   reader.OpenLineFile(dir.Write("T.TXT", "A\r"));
