@@ -92,13 +92,21 @@ int OpenErrorNumber(int error, bool directory) {
   }
 }
 
+bool IsAccessRefusal(int error) {
+  return error == EACCES || error == EPERM;
+}
+
 // The entry of directory dir that the capitalised name stands for: the name
 // itself when it exists, else the first entry in byte order that differs from
-// it only in letter case; nothing when there is none.
+// it only in letter case; nothing when there is none. A directory that may
+// not be searched or listed hides what it holds, which is a refused access
+// (75), not a missing file or path.
 std::optional<std::string> MatchEntry(int dir, const std::string& name) {
   struct stat info;
   if (fstatat(dir, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return name;
+  if (IsAccessRefusal(errno)) Fail(kPathFileAccessError);
   const int listing = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0 && IsAccessRefusal(errno)) Fail(kPathFileAccessError);
   if (listing < 0) return std::nullopt;
   DIR* entries = fdopendir(listing);
   if (entries == nullptr) {

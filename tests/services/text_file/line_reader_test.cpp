@@ -1,7 +1,9 @@
 #include "services/text_file/line_reader.hpp"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -174,11 +176,46 @@ TEST_F(LineReaderTest, OpenRefusals) {
   EXPECT_EQ(FailureOf([&] { reader.OpenLineFile(base + "\\SUB\\..\\.\\PLAIN.INC"); }), 0);
 }
 
-TEST_F(LineReaderTest, UnreadableFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
-  const std::string file = dir.Write("LOCKED.INC", "x\r\n");
-  chmod(file.c_str(), 0);
-  EXPECT_EQ(FailureOf([&] { reader.OpenLineFile(file); }), kPathFileAccessError);
+// Opens the name as a user without privileges would and gives the failure.
+// Root reads every file, so as root the open runs in a child process that has
+// given its privileges up; -1 when that cannot be done.
+int16_t FailureOfUnprivilegedOpen(Host& host, const std::string& name) {
+  const auto open = [&] {
+    LineReader reader(host);
+    return FailureOf([&] { reader.OpenLineFile(name); });
+  };
+  if (geteuid() != 0) return open();
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    constexpr uid_t kNobody = 65534;
+    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(255);
+    _exit(open());
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status) == 255 ? -1 : static_cast<int16_t>(WEXITSTATUS(status));
+}
+
+TEST_F(LineReaderTest, RefusedAccess) {
+  // Every refusal of access, to the file or to a directory that must be
+  // searched or listed to find it, is an access error, not a missing name.
+  chmod(dir.Path().c_str(), 0755);
+  const std::string locked = dir.Write("LOCKED.INC", "x\r\n");
+  chmod(locked.c_str(), 0);
+  const std::filesystem::path hidden = dir.Path() / "HIDDEN";
+  mkdir(hidden.c_str(), 0755);
+  mkdir((hidden / "INNER").c_str(), 0755);
+  dir.Write("HIDDEN/PLAIN.INC", "x\r\n");
+  dir.Write("HIDDEN/INNER/PLAIN.INC", "x\r\n");
+  chmod(hidden.c_str(), 0);
+  for (const std::string& name : {locked, hidden.string() + "/PLAIN.INC",
+                                  hidden.string() + "/plain.inc", hidden.string() + "/INNER/X"}) {
+    const int16_t failure = FailureOfUnprivilegedOpen(host, name);
+    if (failure < 0) GTEST_SKIP() << "cannot give the privileges up";
+    EXPECT_EQ(failure, kPathFileAccessError) << name;
+  }
+  chmod(hidden.c_str(), 0700);
 }
 
 TEST_F(LineReaderTest, NamesMatchWithoutRegardToCase) {
