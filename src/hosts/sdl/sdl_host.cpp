@@ -49,14 +49,12 @@ int SdlHost::Run(const std::function<int(Machine&)>& program) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_Init(0);
   EndSignals signals([this] { RequestEnd(); });
-  // The sound card opens while the window does; each takes a while.
-  std::thread audioOpening([this] {
-    // The dummy driver plays to nowhere: the tone clock runs silently without it.
-    if (audio_.Open() && std::string_view(SDL_GetCurrentAudioDriver()) == "dummy") audio_.Close();
-  });
+  // One after the other on this thread: starting SDL's subsystems changes its
+  // shared hints and counts, which no other thread may touch meanwhile.
   displayOpen_ = display_.Open(options_.title);
   if (displayOpen_) wakeEvent_ = SDL_RegisterEvents(1);
-  audioOpening.join();
+  // The dummy driver plays to nowhere: the tone clock runs silently without it.
+  if (audio_.Open() && std::string_view(SDL_GetCurrentAudioDriver()) == "dummy") audio_.Close();
   {
     auto lock = machine_.Lock();
     machine_.clock.ticksSinceMidnight = TicksSinceMidnightNow();
