@@ -86,6 +86,8 @@ int OpenErrorNumber(int error, bool directory) {
       return kPathFileAccessError;
     case EBUSY:
     case ETXTBSY:
+    // Another holder leases the file (a file server's lock), and the open does not wait.
+    case EAGAIN:
       return kPermissionDenied;
     default:
       return kFileNotFound;  // no free descriptor and everything else

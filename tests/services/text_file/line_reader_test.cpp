@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -216,6 +217,25 @@ TEST_F(LineReaderTest, RefusedAccess) {
     EXPECT_EQ(failure, kPathFileAccessError) << name;
   }
   chmod(hidden.c_str(), 0700);
+}
+
+TEST_F(LineReaderTest, LeasedFileIsASharingConflict) {
+  // A write lease is how a file server holds a file for a client; opening it
+  // then is refused as a lock or sharing conflict.
+  const std::string file = dir.Write("SHARED.INC", "x\r\n");
+  const int holder = open(file.c_str(), O_RDWR);
+  ASSERT_GE(holder, 0);
+  // The break of the lease is signalled to its holder, this very process.
+  const sighandler_t previous = signal(SIGIO, SIG_IGN);
+  if (fcntl(holder, F_SETLEASE, F_WRLCK) != 0) {
+    signal(SIGIO, previous);
+    close(holder);
+    GTEST_SKIP() << "no leases on this file system";
+  }
+  EXPECT_EQ(FailureOf([&] { reader.OpenLineFile(file); }), kPermissionDenied);
+  fcntl(holder, F_SETLEASE, F_UNLCK);
+  close(holder);
+  signal(SIGIO, previous);
 }
 
 TEST_F(LineReaderTest, NamesMatchWithoutRegardToCase) {
