@@ -33,9 +33,11 @@ int16_t LevelOf(float component) {
 std::string ExtractBetween(std::string_view text, std::string_view opening,
                            std::string_view closing) {
   if (text.empty() || opening.empty() || closing.empty()) return {};
-  // A missing opening delimiter counts as found at position 0, so the start
-  // falls on the delimiter's own length.
-  const int start = FindText(text, opening) + static_cast<int>(opening.size());
+  // A missing opening delimiter gives nothing, so a missing component keyword
+  // reads as 0 whatever stands before "#declare " on the line.
+  const int openingAt = FindText(text, opening);
+  if (openingAt == 0) return {};
+  const int start = openingAt + static_cast<int>(opening.size());
   const int closingAt = start <= static_cast<int>(text.size())
                             ? FindText(text, closing, static_cast<int16_t>(start))
                             : 0;

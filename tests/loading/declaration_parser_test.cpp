@@ -61,6 +61,8 @@ TEST(ParseDeclaration, Declarations) {
       {"#declare B = color blue 1.0000001e0 red 1 green 1",
        {"Invalid RGB value: B", 1, 1, 1, 0, 63, 63, 63, true}},  // the sum passes 3 by one step
       {"#declare K = color red 0.5}", {"K", 0.5f, 0, 0, 0, 32, 0, 0, false}},
+      // Whatever stands before "#declare ", a missing keyword still reads as 0.
+      {"12345 #declare A = color red 0.1", {"A", 0.1f, 0, 0, 0, 6, 0, 0, false}},
   };
   for (const Case& c : cases) {
     const std::optional<ParseResult> result = ParseDeclaration(c.line);
@@ -132,8 +134,8 @@ TEST(ExtractBetween, Delimiters) {
   EXPECT_EQ(ExtractBetween("", "a", "c"), "");
   EXPECT_EQ(ExtractBetween("abc", "a", ""), "");
   EXPECT_EQ(ExtractBetween("red  ", "red ", " "), "");
-  // A missing opening delimiter starts the cut at its own length.
-  EXPECT_EQ(ExtractBetween("0123 5", "xyz", " "), "23");
+  // A missing opening delimiter gives nothing, wherever the text has blanks.
+  EXPECT_EQ(ExtractBetween("0123 5", "xyz", " "), "");
   EXPECT_EQ(FailureOf([] { ExtractBetween("ab", "b", " "); }), kIllegalFunctionCall);
   EXPECT_EQ(FailureOf([] { ExtractBetween("a=b", "b", "="); }), kIllegalFunctionCall);
 }
