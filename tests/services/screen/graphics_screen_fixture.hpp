@@ -14,6 +14,7 @@
 #include "machine/machine.hpp"
 #include "services/screen/graphics_screen.hpp"
 #include "services/text_file/failures.hpp"
+#include "support/failure_of.hpp"
 
 namespace tintdeck::testing {
 
@@ -65,17 +66,6 @@ inline void AddRow(PixelSet& set, int y, int x0, int x1) {
 }
 inline void AddColumn(PixelSet& set, int x, int y0, int y1) {
   for (int y = y0; y <= y1; ++y) set.insert({x, y});
-}
-
-// The failure number a call raises, or 0 when it returns.
-template <class Call>
-int FailureOf(Call&& call) {
-  try {
-    call();
-  } catch (const Failure& failure) {
-    return failure.number;
-  }
-  return 0;
 }
 
 class GraphicsScreenTest : public ::testing::Test {

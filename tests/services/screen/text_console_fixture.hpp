@@ -16,6 +16,7 @@
 #include "services/sound_keys_clock/speaker.hpp"
 #include "services/sound_keys_clock/tone_clock.hpp"
 #include "services/text_file/failures.hpp"
+#include "support/failure_of.hpp"
 
 namespace tintdeck::testing {
 
@@ -80,17 +81,6 @@ class PrintTrace : public TraceSink {
   std::vector<PrintedEvent> printed;
   std::vector<Tone> tones;
 };
-
-// The failure number a call raises, or 0 when it returns.
-template <class Call>
-int FailureOf(Call&& call) {
-  try {
-    call();
-  } catch (const Failure& failure) {
-    return failure.number;
-  }
-  return 0;
-}
 
 class TextConsoleTest : public ::testing::Test {
  protected:

@@ -15,22 +15,13 @@
 #include "services/text_file/dos_path.hpp"
 #include "services/text_file/failures.hpp"
 #include "services/text_file/test_machine.hpp"
+#include "support/failure_of.hpp"
 
 namespace tintdeck {
 namespace {
 
 using testing::NeverWaitingHost;
 using testing::TempDir;
-
-template <typename Operation>
-int16_t FailureOf(Operation operation) {
-  try {
-    operation();
-  } catch (const Failure& failure) {
-    return failure.number;
-  }
-  return 0;
-}
 
 // Reads as the loading loop does: a line, then the end test.
 std::vector<std::string> ReadAll(LineReader& reader) {

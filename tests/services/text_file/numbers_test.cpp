@@ -7,19 +7,10 @@
 #include <string>
 
 #include "services/text_file/failures.hpp"
+#include "support/failure_of.hpp"
 
 namespace tintdeck {
 namespace {
-
-template <typename Operation>
-int16_t FailureOf(Operation operation) {
-  try {
-    operation();
-  } catch (const Failure& failure) {
-    return failure.number;
-  }
-  return 0;
-}
 
 TEST(ParseNumber, Values) {
   struct Case {

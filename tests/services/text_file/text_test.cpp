@@ -6,18 +6,10 @@
 
 #include "services/text_file/command_tail.hpp"
 #include "services/text_file/failures.hpp"
+#include "support/failure_of.hpp"
 
 namespace tintdeck {
 namespace {
-
-int16_t FailureOf(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const Failure& failure) {
-    return failure.number;
-  }
-  return 0;
-}
 
 TEST(FindText, PositionsAndEdges) {
   struct Case {
