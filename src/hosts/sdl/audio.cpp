@@ -5,6 +5,7 @@
 #include "hosts/sdl/audio.hpp"
 
 #include <algorithm>
+#include <string_view>
 
 #include "machine/timer.hpp"
 
@@ -139,6 +140,13 @@ AudioOutput::~AudioOutput() {
 bool AudioOutput::Open() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   subsystem_ = true;
+  // The dummy driver plays to nowhere: the tone clock then runs silently, and
+  // opening a device only to close it again would hold the start back.
+  const char* driver = SDL_GetCurrentAudioDriver();
+  if (driver != nullptr && std::string_view(driver) == "dummy") {
+    Close();
+    return false;
+  }
   SDL_AudioSpec wanted{};
   wanted.freq = kWantedRate;
   wanted.format = AUDIO_S16SYS;

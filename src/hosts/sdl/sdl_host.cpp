@@ -27,6 +27,8 @@ constexpr int kReadSliceMs = 20;
 constexpr int kPollsBeforeYielding = 1000;
 // The text screen's blink: on and off for 16 frames each of the VGA's 70 Hz.
 constexpr auto kBlinkHalf = std::chrono::microseconds(16 * 1000000 / 70);
+// How long the window may stay unpainted while the program starts.
+constexpr auto kStartupFrameDelay = std::chrono::milliseconds(100);
 
 bool AnyBlinkingCell(const VideoState& video) {
   if (video.mode != ScreenMode::Text) return false;
@@ -53,8 +55,7 @@ int SdlHost::Run(const std::function<int(Machine&)>& program) {
   // shared hints and counts, which no other thread may touch meanwhile.
   displayOpen_ = display_.Open(options_.title);
   if (displayOpen_) wakeEvent_ = SDL_RegisterEvents(1);
-  // The dummy driver plays to nowhere: the tone clock runs silently without it.
-  if (audio_.Open() && std::string_view(SDL_GetCurrentAudioDriver()) == "dummy") audio_.Close();
+  audio_.Open();
   {
     auto lock = machine_.Lock();
     machine_.clock.ticksSinceMidnight = TicksSinceMidnightNow();
@@ -194,7 +195,12 @@ void SdlHost::ShowAndListen() {
       done = programDone_;
       blinking = AnyBlinkingCell(machine_.video);
       mode = machine_.video.mode;
-      due = !shownAny || machine_.video.generation != shownGeneration ||
+      // The program selects its screen within milliseconds of starting: a
+      // black start-up frame before it would only hold the first picture
+      // back by a refresh, so it is shown only if the program is slow to come.
+      const bool startupPending =
+          !shownAny && mode == ScreenMode::Startup && !done && now - started < kStartupFrameDelay;
+      due = (!shownAny && !startupPending) || machine_.video.generation != shownGeneration ||
             (blinking && blinkOn != shownBlink);
       if (due && now - lastFrame >= frameGap) {
         if (mode != ScreenMode::Startup) image = ShowScreen(machine_.video, blinkOn);
@@ -221,7 +227,9 @@ void SdlHost::ShowAndListen() {
     }
     if (done && !due) return;
     auto wait = std::chrono::milliseconds(1000);
-    if (due) {
+    if (!shownAny) {
+      wait = std::chrono::milliseconds(1);
+    } else if (due) {
       wait = std::chrono::ceil<std::chrono::milliseconds>(lastFrame + frameGap - now);
     } else if (blinking) {
       const auto intoHalf = (now - started) % kBlinkHalf;
