@@ -91,8 +91,7 @@ TEST_F(ProgramEndTest, FailureInsideTheHandlerIsUndeliverable) {
   EXPECT_EQ(test.trace.failures, (std::vector<int>{62, 6}));
   EXPECT_EQ(test.trace.ends, (std::vector<EndRecord>{{"undeliverable", 6}}));
   // CR LF, the text, the pieces, the place as two groups of four hex digits.
-  const std::string expectedStart =
-      "\r\nOverflow in module TINTDECK at address ";
+  const std::string expectedStart = "\r\nOverflow in module TINTDECK at address ";
   ASSERT_EQ(report.substr(0, expectedStart.size()), expectedStart);
   const std::string place = report.substr(expectedStart.size());
   ASSERT_EQ(place.size(), 11u);
