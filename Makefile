@@ -46,7 +46,7 @@ pictures: build
 	cp $(BUILD)/pictures/screen-002.png docs/images/face.png
 
 bench: build
-	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
+	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; TINTDECK_BENCH_SAMPLES=$(CURDIR)/samples $$b; done
 
 clean:
 	rm -rf build
