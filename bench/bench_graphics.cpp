@@ -5,24 +5,16 @@
 #include <functional>
 #include <optional>
 
+#include "idle_host.hpp"
 #include "machine/machine.hpp"
 #include "services/screen/graphics_screen.hpp"
 
 namespace tintdeck {
 namespace {
 
-class QuietHost : public Host {
- public:
-  void WaitUntil(const std::function<bool()>&) override {}
-  void NoteEmptyPoll() override {}
-  void CheckEndRequest() override {}
-  bool KeysFromStandardInput() const override { return false; }
-  std::optional<uint8_t> ReadStandardInputByte() override { return std::nullopt; }
-};
-
 struct Bench {
   Bench() { screen.SelectGraphicsScreen(); }
-  QuietHost host;
+  IdleHost host;
   Machine machine{host};
   GraphicsScreen screen{machine};
 };

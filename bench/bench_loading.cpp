@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "idle_host.hpp"
 #include "loading/declaration_parser.hpp"
 #include "machine/host.hpp"
 #include "services/text_file/line_reader.hpp"
@@ -17,15 +18,6 @@ namespace tintdeck {
 namespace {
 
 constexpr std::size_t kLibraryBytes = 100u << 20;
-
-class IdleHost : public Host {
- public:
-  void WaitUntil(const std::function<bool()>&) override {}
-  void NoteEmptyPoll() override {}
-  void CheckEndRequest() override {}
-  bool KeysFromStandardInput() const override { return false; }
-  std::optional<uint8_t> ReadStandardInputByte() override { return std::nullopt; }
-};
 
 // Mostly declarations as the colour libraries write them, with the comments,
 // blank lines, alpha values, invalid colours and base forms they also hold.
