@@ -1,4 +1,6 @@
 // A host for benchmarks of services that never wait: nothing to show, no keys.
+// Each benchmark program gets its own copy, as when it was written in place:
+// the loading figure moved from 120 to 96 MB/s with nothing but code placement.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +10,7 @@
 #include "machine/host.hpp"
 
 namespace tintdeck {
+namespace {
 
 class IdleHost : public Host {
  public:
@@ -18,4 +21,5 @@ class IdleHost : public Host {
   std::optional<uint8_t> ReadStandardInputByte() override { return std::nullopt; }
 };
 
+}  // namespace
 }  // namespace tintdeck
