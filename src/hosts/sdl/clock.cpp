@@ -107,6 +107,21 @@ void SystemTimer::FollowToneClock() {
 bool SystemTimer::WaitForProgram(std::unique_lock<std::mutex>& lock,
                                  const std::function<bool()>& ready,
                                  const std::function<bool()>& ended) {
+  return WaitForProgramUntil(lock, ready, ended, std::nullopt);
+}
+
+bool SystemTimer::WaitForProgramUntil(std::unique_lock<std::mutex>& lock, TimerPeriods at,
+                                      const std::function<bool()>& ended) {
+  return WaitForProgramUntil(
+      lock, [this, at] { return Now() >= at; }, ended, at);
+}
+
+// A wait that is over by itself at the count `at` wakes then; every other
+// wait is woken by whoever changes what it waits for.
+bool SystemTimer::WaitForProgramUntil(std::unique_lock<std::mutex>& lock,
+                                      const std::function<bool()>& ready,
+                                      const std::function<bool()>& ended,
+                                      std::optional<TimerPeriods> at) {
   struct Waiting {
     SystemTimer& timer;
     ~Waiting() { timer.programWaitsFor_ = nullptr; }
@@ -118,7 +133,11 @@ bool SystemTimer::WaitForProgram(std::unique_lock<std::mutex>& lock,
     if (ended()) return false;
     if (ready()) return true;
     programWaitsFor_ = &ready;
-    changed_.wait(lock);
+    if (at) {
+      changed_.wait_until(lock, AfterTimerPeriods(origin_, *at));
+    } else {
+      changed_.wait(lock);
+    }
     programWaitsFor_ = nullptr;
   }
 }

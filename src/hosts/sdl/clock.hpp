@@ -66,6 +66,10 @@ class SystemTimer {
   // (false), with the machine lock held by `lock` whenever either is asked.
   bool WaitForProgram(std::unique_lock<std::mutex>& lock, const std::function<bool()>& ready,
                       const std::function<bool()>& ended);
+  // The program lets time pass: the same wait, until the machine's count
+  // reaches `at` (true) or ended() holds (false).
+  bool WaitForProgramUntil(std::unique_lock<std::mutex>& lock, TimerPeriods at,
+                           const std::function<bool()>& ended);
   // The program waits for something outside the machine (standard input):
   // the tone clock need not wait for it. The caller holds the machine lock.
   void ProgramWaitsOutside(bool outside);
@@ -80,6 +84,8 @@ class SystemTimer {
 
  private:
   void Run();
+  bool WaitForProgramUntil(std::unique_lock<std::mutex>& lock, const std::function<bool()>& ready,
+                           const std::function<bool()>& ended, std::optional<TimerPeriods> at);
   void FollowToneClock();
   bool ProgramBehind() const;
   std::optional<std::chrono::nanoseconds> ProgramTime() const;

@@ -25,9 +25,6 @@ namespace {
 // A read of standard input looks at the end request this often, well within
 // the 100 ms an end may take.
 constexpr int kReadSliceMs = 20;
-// Polls of an empty keyboard with no wait in between, before each further one
-// gives up a millisecond: a loop on the keyboard must not burn a core.
-constexpr int kPollsBeforeYielding = 1000;
 // The text screen's blink: on and off for 16 frames each of the VGA's 70 Hz.
 constexpr auto kBlinkHalf = std::chrono::microseconds(16 * 1000000 / 70);
 // How long the window may stay unpainted while the program starts.
@@ -173,17 +170,19 @@ void SdlHost::WakeEventLoop() {
 }
 
 void SdlHost::WaitUntil(const std::function<bool()>& ready) {
-  emptyPolls_ = 0;
   auto lock = machine_.Lock();
+  pollPace_.OtherWait();
   if (!timer_->WaitForProgram(lock, ready, [this] { return endRequested_.load(); })) {
     throw EndRequested{};
   }
 }
 
 void SdlHost::NoteEmptyPoll() {
-  CheckEndRequest();
-  if (++emptyPolls_ > kPollsBeforeYielding) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  auto lock = machine_.Lock();
+  timer_->NoteProgram();
+  const TimerPeriods over = pollPace_.PollOver(timer_->Now());
+  if (!timer_->WaitForProgramUntil(lock, over, [this] { return endRequested_.load(); })) {
+    throw EndRequested{};
   }
 }
 

@@ -16,6 +16,7 @@
 #include "hosts/sdl/clock.hpp"
 #include "hosts/sdl/display.hpp"
 #include "hosts/sdl/keyboard.hpp"
+#include "machine/empty_poll_pace.hpp"
 #include "machine/host.hpp"
 #include "machine/machine.hpp"
 
@@ -88,7 +89,7 @@ class SdlHost final : public Host {
   uint32_t wakeEvent_ = 0;
   std::atomic<bool> wakePending_{false};
   bool redraw_ = false;
-  int emptyPolls_ = 0;
+  EmptyPollPace pollPace_;  // guarded by machine_.mutex
   std::function<void(ScreenMode)> framePresented_;
 };
 

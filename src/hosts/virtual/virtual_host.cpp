@@ -57,6 +57,7 @@ void VirtualHost::SetTimeOfDay(int hours, int minutes, int seconds, int hundredt
 
 void VirtualHost::Advance(TimerPeriods periods) {
   Visit visit(*this);
+  pollPace_.OtherWait();
   AdvanceTo(now_ + periods);
 }
 
@@ -187,12 +188,9 @@ void VirtualHost::NoteEmptyPoll() {
   Visit visit(*this);
   ThrowIfEndRequested();
   TypePolledKey();
-  // One millisecond, carrying the fraction of a timer period so that a
-  // thousand polls take exactly one second.
-  pollRemainder_ += kTimerHz;
-  const TimerPeriods millisecond = pollRemainder_ / 1000;
-  pollRemainder_ %= 1000;
-  AdvanceTo(now_ + millisecond);
+  // Time stands still while the program runs, so the poll starts where the
+  // last one ended and lasts exactly its millisecond.
+  AdvanceTo(pollPace_.PollOver(now_));
   ThrowIfEndRequested();
   const std::optional<TimerPeriods> deadline = IdleDeadline();
   if (deadline && now_ >= *deadline) throw KeysExhausted{};
@@ -200,6 +198,7 @@ void VirtualHost::NoteEmptyPoll() {
 
 void VirtualHost::WaitFor(const std::function<bool()>& ready, Wait kind) {
   Visit visit(*this);
+  pollPace_.OtherWait();
   auto isReady = [&] {
     auto lock = machine.Lock();
     return ready();

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/empty_poll_pace.hpp"
 #include "machine/host.hpp"
 #include "machine/keyboard_state.hpp"
 #include "machine/machine.hpp"
@@ -173,7 +174,7 @@ class VirtualHost final : public Host {
   TimerPeriods lastKeyFoundAt_ = 0;
   std::size_t typeAheadAtReturn_ = 0;
   std::optional<TimerPeriods> idleEnd_;
-  int64_t pollRemainder_ = 0;  // thousandths of a timer period owed by the 1 ms polls
+  EmptyPollPace pollPace_;
   // Standard input.
   std::optional<std::string> standardInput_;
   std::size_t standardInputRead_ = 0;
