@@ -26,7 +26,8 @@ packages=(
 # The web page: Debian's emscripten, and node for its tools and the local server.
 web=(emscripten nodejs)
 # The tests, the sanitizers, the fuzzers, the package check and the benchmarks;
-# Debian's headless chromium for the page; the arm64 build of make test: a cross
+# POV-Ray itself, the oracle of what its include files declare; Debian's
+# headless chromium for the page; the arm64 build of make test: a cross
 # compiler, the target's libraries beside the host's (Debian's multiarch) and
 # qemu to run its programs.
 tests=(
@@ -34,7 +35,7 @@ tests=(
   clang-format
   clang-14 libclang-rt-14-dev
   dpkg-dev file desktop-file-utils lintian
-  povray-includes
+  povray povray-includes
   xvfb
   chromium
   g++-aarch64-linux-gnu qemu-user
