@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "loading/swatch_grid.hpp"
+#include "services/screen/color_facts.hpp"
 #include "services/services.hpp"
 
 namespace tintdeck {
@@ -141,12 +142,19 @@ void ShowInformation(Services& services, const ProgramState& state) {
     const std::array<FormatItem, 5> items{std::string("( Reserved )"), int16_t{0}, int16_t{0},
                                           int16_t{0}, int16_t{0}};
     console.PrintFormatted(kInformationTemplate, items, false);
+    SelectColor(services.machine, std::nullopt);
     return;
   }
   const ColorRecord& record = state.recordTable.At(state.gridPosition);
   const std::array<FormatItem, 5> items{record.name, record.red, record.green, record.blue,
                                         record.alpha};
   console.PrintFormatted(kInformationTemplate, items, false);
+  // A cell that has held no colour shows an empty name and zeros: no colour.
+  if (record.page == 0) {
+    SelectColor(services.machine, std::nullopt);
+  } else {
+    SelectColor(services.machine, FactsOf(record, state.gridPosition));
+  }
 }
 
 void ClearSidePanel(TextConsole& console) {

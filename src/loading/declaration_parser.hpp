@@ -13,6 +13,11 @@ struct ParseResult {
   float red = 0, green = 0, blue = 0, alpha = 0;
   int16_t redLevel = 0, greenLevel = 0, blueLevel = 0;
   bool invalid = false;
+  // Read by today's syntax only; the specified form has no transmit.
+  float transmit = 0;
+  // Where the declaration stands: the file as opened and its line, from 1.
+  std::string file{};
+  int line = 0;
 };
 
 // Nothing when the line is not a declaration. Fails with 5, 6 or 13.

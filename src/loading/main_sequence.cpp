@@ -38,6 +38,7 @@ void LoadColors(Services& services, ProgramState& state, LoadingStages& stages, 
           stages.BrowseFullPage();
           state.gridPosition = GridPosition{};
           state.slotCounter = 1;
+          ++state.pageNumber;
         }
         stages.AddSwatch(*result, state.slotCounter, state.gridPosition);
         Advance(state.gridPosition);
@@ -51,7 +52,7 @@ void LoadColors(Services& services, ProgramState& state, LoadingStages& stages, 
 // Today's syntax skips what it cannot read as a colour; once the file is
 // read, one line on standard error says what was loaded and what skipped.
 void LoadModernColors(Services& services, ProgramState& state, LoadingStages& stages) {
-  ModernDeclarationParser parser;
+  ModernDeclarationParser parser(ModernDeclarationParser::kMostNames, state.colorFileName);
   LoadColors(services, state, stages,
              [&parser](std::string_view line) { return parser.ParseLine(line); });
   if (std::ostream* messages = services.settings.messages) {
@@ -75,7 +76,16 @@ void RunMainSequence(Services& services, ProgramState& state, LoadingStages& sta
   if (services.settings.modernSyntax) {
     LoadModernColors(services, state, stages);
   } else {
-    LoadColors(services, state, stages, ParseDeclaration);
+    int line = 0;
+    LoadColors(services, state, stages, [&state, &line](std::string_view text) {
+      ++line;
+      std::optional<ParseResult> result = ParseDeclaration(text);
+      if (result) {
+        result->file = state.colorFileName;
+        result->line = line;
+      }
+      return result;
+    });
   }
 
   // A last page of one colour is not worth a browse.

@@ -98,8 +98,13 @@ std::optional<ParseResult> ModernDeclarationParser::Declare(const std::vector<To
   const float green = ToSingle(value.c[1]);
   const float blue = ToSingle(value.c[2]);
   const float filter = ToSingle(value.c[3]);
+  const float transmit = ToSingle(value.c[4]);
   ++loaded_;
-  return CandidateColor(std::move(name), red, green, blue, filter);
+  ParseResult result = CandidateColor(std::move(name), red, green, blue, filter);
+  result.transmit = transmit;
+  result.file = file_;
+  result.line = line_;
+  return result;
 }
 
 void ModernDeclarationParser::Skip(std::string name, std::string why) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "loading/declaration_parser.hpp"
@@ -26,7 +27,9 @@ class ModernDeclarationParser {
   // bound.
   static constexpr std::size_t kMostNames = 1'000'000;
 
-  explicit ModernDeclarationParser(std::size_t mostNames = kMostNames) : mostNames_(mostNames) {}
+  // `file` is the name the file was opened by, handed on with each colour.
+  explicit ModernDeclarationParser(std::size_t mostNames = kMostNames, std::string file = {})
+      : mostNames_(mostNames), file_(std::move(file)) {}
 
   // The next line of the file. Nothing when it gives no colour: not a
   // declaration, inside a macro or a comment, or a declaration of something
@@ -52,6 +55,7 @@ class ModernDeclarationParser {
 
   ModernNames names_;
   std::size_t mostNames_;
+  std::string file_;
   int commentDepth_ = 0;
   std::vector<bool> openBlocks_;  // true for a macro
   int openMacros_ = 0;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "services/screen/color_facts.hpp"
 #include "services/services.hpp"
 #include "services/text_file/numbers.hpp"
 
@@ -48,6 +49,21 @@ int32_t Add32(int32_t a, int32_t b) {
 
 }  // namespace
 
+LoadedColor FactsOf(const ColorRecord& record, GridPosition cell) {
+  return {.name = record.name,
+          .file = record.file,
+          .line = record.line,
+          .red = record.red,
+          .green = record.green,
+          .blue = record.blue,
+          .alpha = record.alpha,
+          .transmit = record.transmit,
+          .valid = record.valid,
+          .slot = record.slot,
+          .cell = cell.row * kGridCells + cell.column,
+          .page = record.page};
+}
+
 void PrepareSwatchScreen(Services& services) {
   services.screen.SelectGraphicsScreen();
   services.console.ClearScreen();
@@ -72,7 +88,6 @@ void AddSwatch(Services& services, ProgramState& state, const ParseResult& resul
   const int32_t value = Add32(int32_t{result.redLevel} + 256 * int32_t{result.greenLevel},
                               Multiply32(65536, result.blueLevel));
   services.screen.SetPaletteSlot(slot, value);
-  FillSwatch(services.screen, cell, slot);
   ColorRecord& record = state.recordTable.At(cell);
   record.name = result.name;
   record.slot = slot;
@@ -80,6 +95,13 @@ void AddSwatch(Services& services, ProgramState& state, const ParseResult& resul
   record.green = result.green;
   record.blue = result.blue;
   record.alpha = result.alpha;
+  record.transmit = result.transmit;
+  record.valid = !result.invalid;
+  record.file = result.file;
+  record.line = result.line;
+  record.page = state.pageNumber;
+  NoteColorLoaded(services.machine, FactsOf(record, cell));
+  FillSwatch(services.screen, cell, slot);
   DrawTitle(services.console, slot);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "loading/declaration_parser.hpp"
+#include "machine/loaded_color.hpp"
 #include "state/program_state.hpp"
 
 namespace tintdeck {
@@ -14,5 +15,8 @@ void DrawGridFrame(Services& services);
 void WarnInvalidColor(Services& services);
 void AddSwatch(Services& services, ProgramState& state, const ParseResult& result, int16_t slot,
                GridPosition cell);
+
+// The facts of the colour a cell's record holds, for the trace and the selection.
+LoadedColor FactsOf(const ColorRecord& record, GridPosition cell);
 
 }  // namespace tintdeck

@@ -56,6 +56,10 @@ class Host {
 
   // The screen's state changed; called after the machine lock was released.
   virtual void ScreenChanged() {}
+
+  // The colour under the browser's cursor changed (machine.selection); called
+  // after the machine lock was released.
+  virtual void SelectionChanged() {}
 };
 
 }  // namespace tintdeck

@@ -7,6 +7,7 @@
 #include "machine/clock_state.hpp"
 #include "machine/host.hpp"
 #include "machine/keyboard_state.hpp"
+#include "machine/loaded_color.hpp"
 #include "machine/sound_state.hpp"
 #include "machine/trace_sink.hpp"
 #include "machine/video_state.hpp"
@@ -23,6 +24,7 @@ struct Machine {
   SoundState sound;
   KeyboardState keyboard;
   ClockState clock;
+  SelectionState selection;
 
   Host* host;
   TraceSink* trace = &silentTrace;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "machine/loaded_color.hpp"
 #include "machine/video_state.hpp"
 
 namespace tintdeck {
@@ -15,6 +16,8 @@ class TraceSink {
   virtual void ScreenSelected(ScreenMode /*mode*/, int /*columns*/) {}
   virtual void PaletteSet(int /*slot*/, int32_t /*value*/) {}
   virtual void PaletteDefault() {}
+  // A colour was loaded into its slot and cell.
+  virtual void ColorLoaded(const LoadedColor& /*color*/) {}
   // The cursor before writing, the text colour (the attribute on the text
   // screen) and the bytes as written after formatting.
   virtual void Printed(int /*row*/, int /*column*/, int /*color*/, std::string_view /*bytes*/) {}

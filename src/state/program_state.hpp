@@ -14,6 +14,12 @@ struct ColorRecord {
   std::string name;
   int16_t slot = 0;
   float red = 0, green = 0, blue = 0, alpha = 0;
+  // Known to the program but never shown: handed on with the selection.
+  float transmit = 0;
+  bool valid = true;
+  std::string file;
+  int line = 0;
+  int16_t page = 0;  // 0 while the cell has held no colour
 };
 
 struct GridPosition {
@@ -33,6 +39,7 @@ struct RecordTable {
 struct ProgramState {
   std::string colorFileName;
   int16_t slotCounter = 0;
+  int16_t pageNumber = 1;  // the page being loaded, from 1
   GridPosition gridPosition;
   RecordTable recordTable;
 };

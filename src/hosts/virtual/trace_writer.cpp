@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "machine/color_text.hpp"
+
 namespace tintdeck {
 
 namespace {
@@ -74,6 +76,18 @@ void TraceWriter::PaletteSet(int slot, int32_t value) {
 
 void TraceWriter::PaletteDefault() {
   Line("palette-default");
+}
+
+void TraceWriter::ColorLoaded(const LoadedColor& color) {
+  const auto number = [](std::string_view name, float value) {
+    return ",\"" + std::string(name) + "\":" + ShortestDecimal(value);
+  };
+  Line("colour", ",\"name\":" + JsonBytes(color.name) + ",\"file\":" + JsonBytes(color.file) +
+                     Field("line", color.line) + number("red", color.red) +
+                     number("green", color.green) + number("blue", color.blue) +
+                     number("alpha", color.alpha) + number("transmit", color.transmit) +
+                     ",\"valid\":" + (color.valid ? "true" : "false") + Field("slot", color.slot) +
+                     Field("cell", color.cell) + Field("page", color.page));
 }
 
 void TraceWriter::Printed(int row, int column, int color, std::string_view bytes) {

@@ -28,6 +28,7 @@ class TraceWriter : public TraceSink {
   void ScreenSelected(ScreenMode mode, int columns) override;
   void PaletteSet(int slot, int32_t value) override;
   void PaletteDefault() override;
+  void ColorLoaded(const LoadedColor& color) override;
   void Printed(int row, int column, int color, std::string_view bytes) override;
   void ToneQueued(int frequency, uint16_t divisor, uint16_t periods) override;
   void ToneSounding(uint16_t divisor, uint16_t periods) override;

@@ -4,6 +4,7 @@
 // option it is one single line, and the run says so on standard error.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -24,6 +25,22 @@ const fs::path kDebianColors = fs::path(TINTDECK_POVRAY_INCLUDES) / "colors.inc"
 std::string Bytes(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// The bytes with the file each colour came from left out: the two runs read
+// the same colours from files of two names.
+std::string WithoutColourFiles(std::string bytes, const std::string& file) {
+  const std::string field = ",\"file\":\"" + file + "\"";
+  for (std::size_t at = bytes.find(field); at != std::string::npos; at = bytes.find(field, at)) {
+    bytes.erase(at, field.size());
+  }
+  return bytes;
+}
+
+// The command tail reaches the program in capitals, as DOS gave it.
+std::string AsOpened(std::string path) {
+  for (char& c : path) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return path;
 }
 
 struct Recording {
@@ -96,7 +113,9 @@ TEST_F(RecorderUnixText, DebiansColorsIncReadsAsItsCrLfCopy) {
   }
   EXPECT_GE(files.size(), 5u);  // two key pictures, the last screen, the sound, the trace
   for (const std::string& file : files) {
-    EXPECT_EQ(Bytes(asUnixText.out / file), Bytes(dos.out / file)) << file;
+    EXPECT_EQ(WithoutColourFiles(Bytes(asUnixText.out / file), AsOpened(kDebianColors.string())),
+              WithoutColourFiles(Bytes(dos.out / file), AsOpened(copy.string())))
+        << file;
   }
 }
 

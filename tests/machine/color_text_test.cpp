@@ -1,0 +1,84 @@
+#include "machine/color_text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace tintdeck {
+namespace {
+
+TEST(ShortestDecimal, Table) {
+  const struct {
+    float value;
+    const char* text;
+  } kCases[] = {{1.0f, "1"},           {0.388235f, "0.388235"}, {0.0f, "0"},
+                {-0.0f, "-0"},         {-0.5f, "-0.5"},         {100.0f, "100"},
+                {1e-5f, "1e-05"},      {1e-4f, "1e-04"},        {0.001f, "0.001"},
+                {123456.0f, "123456"}, {1e10f, "1e+10"},        {16777216.0f, "16777216"},
+                {0.1f, "0.1"},         {1e-45f, "1e-45"},       {3.4028235e38f, "3.4028235e+38"}};
+  for (const auto& c : kCases) EXPECT_EQ(ShortestDecimal(c.value), c.text) << c.value;
+}
+
+// Every text reads back as its value, and is as short as any that does: the
+// same text as the C++ library's shortest form where it has one. Bit patterns
+// stepped over all exponents and many significands.
+TEST(ShortestDecimal, ReadsBackAndIsShortest) {
+  for (uint64_t bits = 0; bits < 0xFF800000u; bits += 2654435u) {
+    const auto pattern = static_cast<uint32_t>(bits);
+    float value;
+    std::memcpy(&value, &pattern, sizeof value);
+    if (!std::isfinite(value)) continue;
+    const std::string text = ShortestDecimal(value);
+    ASSERT_EQ(std::strtof(text.c_str(), nullptr), value) << text;
+#if defined(__cpp_lib_to_chars) && !defined(_LIBCPP_VERSION)
+    char shortest[32];
+    const auto end = std::to_chars(shortest, shortest + sizeof shortest, value);
+    ASSERT_EQ(text, std::string(shortest, end.ptr)) << pattern;
+#endif
+  }
+}
+
+TEST(EightBit, ClampedScaledAndRoundedHalfUp) {
+  const struct {
+    float component;
+    int value;
+  } kCases[] = {{0.0f, 0},       {-0.5f, 0},       {1.0f, 255},     {7.0f, 255},
+                {0.5f, 128},     {0.388235f, 99},  {0.278431f, 71}, {1.5f / 255, 2},
+                {0.5f / 255, 1}, {0.49f / 255, 0}, {0.999f, 255}};
+  for (const auto& c : kCases) EXPECT_EQ(EightBit(c.component), c.value) << c.component;
+}
+
+LoadedColor Tomato() {
+  return {.name = "Tomato", .red = 1.0f, .green = 0.388235f, .blue = 0.278431f};
+}
+
+TEST(ColorText, HexAndDeclarationLine) {
+  EXPECT_EQ(HexColor(Tomato()), "#ff6347");
+  EXPECT_EQ(DeclarationLine(Tomato()), "#declare Tomato = rgbft <1, 0.388235, 0.278431, 0, 0>;");
+  LoadedColor glass = Tomato();
+  glass.alpha = 0.25f;
+  glass.transmit = 1e-7f;
+  EXPECT_EQ(DeclarationLine(glass),
+            "#declare Tomato = rgbft <1, 0.388235, 0.278431, 0.25, 1e-07>;");
+}
+
+TEST(ColorText, PovrayNames) {
+  const struct {
+    const char* name;
+    const char* identifier;
+  } kCases[] = {{"Tomato", "Tomato"},
+                {"Gray_05", "Gray_05"},
+                {"Invalid RGB value: Hot", "Invalid_RGB_value__Hot"},
+                {"3D", "_3D"},
+                {"", "_"},
+                {"Caf\xe9", "Caf_"}};
+  for (const auto& c : kCases) EXPECT_EQ(PovrayName(c.name), c.identifier) << c.name;
+}
+
+}  // namespace
+}  // namespace tintdeck
