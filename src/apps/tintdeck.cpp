@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "hosts/command_line/command_line.hpp"
+#include "hosts/command_line/standard_streams.hpp"
 #include "hosts/sdl/end_signals.hpp"
 #include "hosts/sdl/sdl_host.hpp"
 #include "loading/main_sequence.hpp"
@@ -29,6 +30,7 @@ constexpr const char* kDetails =
 
 int main(int argc, char** argv) {
   using namespace tintdeck;
+  ReserveStandardDescriptors();
   CommandLine line("tintdeck", "[OPTION]... [FILE]...", kSummary, kDetails);
   if (const std::optional<int> status = line.Read(argc, argv, std::cout, std::cerr)) {
     return *status;

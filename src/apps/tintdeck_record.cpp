@@ -1,9 +1,11 @@
 // tintdeck-record: the program on the virtual host, recorded to files.
 #include <iostream>
 
+#include "hosts/command_line/standard_streams.hpp"
 #include "hosts/virtual/recorder.hpp"
 #include "program/program.hpp"
 
 int main(int argc, char** argv) {
+  tintdeck::ReserveStandardDescriptors();
   return tintdeck::RecorderMain(argc, argv, std::cout, std::cerr, tintdeck::RunProgram);
 }

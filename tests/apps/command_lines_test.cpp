@@ -41,29 +41,41 @@ TEST(CommandLines, HelpVersionAndRefusedOptionsOpenNothing) {
        {"--colour"},
        2,
        "",
-       "tintdeck: unrecognized option '--colour'. Try 'tintdeck --help'.\n"},
+       "tintdeck: unrecognized option '--colour'\n"
+       "Try 'tintdeck --help' for more information.\n"},
       {viewer,
        {"my", "-x.inc"},
        2,
        "",
-       "tintdeck: invalid option -- 'x'. Try 'tintdeck --help'.\n"},
+       "tintdeck: invalid option -- 'x'\n"
+       "Try 'tintdeck --help' for more information.\n"},
       {viewer,
        {"--help=me"},
        2,
        "",
-       "tintdeck: option '--help' doesn't allow an argument. Try 'tintdeck --help'.\n"},
+       "tintdeck: option '--help' doesn't allow an argument\n"
+       "Try 'tintdeck --help' for more information.\n"},
+      // An option as typed shows on one line, its line ends and escapes written out.
+      {viewer,
+       {"--x\n\x1b[2J"},
+       2,
+       "",
+       "tintdeck: unrecognized option '--x\\n\\033[2J'\n"
+       "Try 'tintdeck --help' for more information.\n"},
       {recorder, {"--help"}, 0, "Usage: tintdeck-record [OPTION]... [--] [TAIL]...\n", ""},
       {recorder, {"--version"}, 0, "tintdeck-record " + kVersion + "\n", ""},
       {recorder,
        {"--colour", "x"},
        2,
        "",
-       "tintdeck-record: unrecognized option '--colour'. Try 'tintdeck-record --help'.\n"},
+       "tintdeck-record: unrecognized option '--colour'\n"
+       "Try 'tintdeck-record --help' for more information.\n"},
       {recorder,
        {"--scale"},
        2,
        "",
-       "tintdeck-record: option '--scale' requires an argument. Try 'tintdeck-record --help'.\n"},
+       "tintdeck-record: option '--scale' requires an argument\n"
+       "Try 'tintdeck-record --help' for more information.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.binary + " " + ::testing::PrintToString(c.arguments));
@@ -242,6 +254,55 @@ TEST(CommandLines, EndSignalsEndTheViewerAsTheirOwnDeath) {
       EXPECT_EQ(outcome.status, c.endedBy);
     }
     EXPECT_EQ(outcome.out, "");
+  }
+}
+
+// What cannot be written is a failure, said on standard error, not a success.
+TEST(CommandLines, HelpAndVersionThatCannotBeWrittenFail) {
+  for (const std::string binary : {TINTDECK_BINARY, TINTDECK_RECORD_BINARY}) {
+    for (const char* option : {"--help", "--version"}) {
+      SCOPED_TRACE(binary + " " + option);
+      const ProcessFolder folder;
+      const ProcessOutcome outcome = RunProcess({.binary = binary,
+                                                 .arguments = {option},
+                                                 .directory = folder.Path(),
+                                                 .outputTo = "/dev/full"});
+      EXPECT_TRUE(outcome.exited);
+      EXPECT_EQ(outcome.status, 1);
+      const std::string name = binary.substr(binary.rfind('/') + 1);
+      EXPECT_EQ(outcome.errors, name + ": write error: No space left on device\n");
+    }
+  }
+}
+
+// A launcher may close standard output and error: what the program opens
+// then must not take their numbers, and the run ends as it would with them
+// open, its messages going nowhere.
+TEST(CommandLines, ClosedOutputsChangeNothingButWhereMessagesGo) {
+  const Case cases[] = {
+      {TINTDECK_BINARY, {"--modern", "lib.inc"}, 0, "", ""},
+      {TINTDECK_BINARY, {"missing.inc"}, 53, "", ""},
+      {TINTDECK_BINARY, {"lf.inc"}, 0, "", ""},
+      {TINTDECK_BINARY, {"--bogus"}, 2, "", ""},
+      {TINTDECK_BINARY, {"--help"}, 0, "", ""},
+      {TINTDECK_RECORD_BINARY, {"--out", "out", "missing.inc"}, 53, "", ""},
+      {TINTDECK_RECORD_BINARY, {"--out", "out", "--modern", "lib.inc"}, 0, "", ""},
+      {TINTDECK_RECORD_BINARY, {"--out", "out", "lf.inc"}, 0, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.binary + " " + ::testing::PrintToString(c.arguments));
+    const ProcessFolder folder;
+    folder.Write("lib.inc", "#declare Red = rgb <1, 0, 0>;\n#declare T = version;\n");
+    folder.Write("lf.inc", "#declare A = color red 1\n#declare B = color blue 1\n");
+    const ProcessOutcome outcome =
+        RunProcess({.binary = c.binary,
+                    .arguments = c.arguments,
+                    .directory = folder.Path(),
+                    .environment = {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}},
+                    .input = "\x1b\x1b\x1b",
+                    .outputsClosed = true});
+    EXPECT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.status, c.status);
   }
 }
 

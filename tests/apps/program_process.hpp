@@ -41,6 +41,10 @@ struct ProcessRun {
   std::string inputAfterSignals{};
   // A signal the program finds ignored when it starts (as nohup leaves SIGHUP).
   std::optional<int> ignoredAtStart{};
+  // Standard output and error closed, as a launcher may leave them (>&- 2>&-).
+  bool outputsClosed = false;
+  // A file or device standard output goes to instead (/dev/full), when not empty.
+  std::string outputTo{};
 };
 
 struct ProcessOutcome {
@@ -66,8 +70,13 @@ inline ProcessOutcome RunProcess(const ProcessRun& run) {
     dup2(input[0], 0);
     close(input[0]);
     close(input[1]);
-    dup2(open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+    const std::string outPath = run.outputTo.empty() ? outFile.string() : run.outputTo;
+    dup2(open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
     dup2(open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+    if (run.outputsClosed) {
+      close(1);
+      close(2);
+    }
     // SDL's drivers keep memory the leak checker would report; the rest is checked.
     const char* asan = getenv("ASAN_OPTIONS");
     setenv("ASAN_OPTIONS", (std::string(asan != nullptr ? asan : "") + ":detect_leaks=0").c_str(),

@@ -2,16 +2,15 @@
 #include "hosts/command_line/command_line.hpp"
 
 #include <algorithm>
+#include <cerrno>
 
+#include "hosts/command_line/quoted_text.hpp"
+#include "hosts/command_line/standard_streams.hpp"
 #include "hosts/command_line/version.hpp"
 
 namespace tintdeck {
 
 namespace {
-
-std::string Quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
-}
 
 // "  -h, --help" or "      --keys SCRIPT": the left column of the help.
 std::string Spelling(const Option& option) {
@@ -72,10 +71,10 @@ void CommandLine::TakeLong(std::string_view argument, int argc, const char* cons
       argument.substr(2, equals == std::string_view::npos ? std::string_view::npos : equals - 2);
   const Option* option = Named(name);
   const std::string spelled = "--" + std::string(name);
-  if (option == nullptr) throw CommandLineError("unrecognized option " + Quoted(argument));
+  if (option == nullptr) throw CommandLineError("unrecognized option " + QuotedAsTyped(argument));
   if (option->valueName.empty()) {
     if (equals != std::string_view::npos) {
-      throw CommandLineError("option " + Quoted(spelled) + " doesn't allow an argument");
+      throw CommandLineError("option " + QuotedAsTyped(spelled) + " doesn't allow an argument");
     }
     option->apply("");
     return;
@@ -85,7 +84,7 @@ void CommandLine::TakeLong(std::string_view argument, int argc, const char* cons
     return;
   }
   if (i + 1 >= argc) {
-    throw CommandLineError("option " + Quoted(spelled) + " requires an argument");
+    throw CommandLineError("option " + QuotedAsTyped(spelled) + " requires an argument");
   }
   option->apply(argv[++i]);
 }
@@ -95,7 +94,7 @@ void CommandLine::TakeShort(std::string_view argument, int argc, const char* con
     const char letter = argument[at];
     const Option* option = Lettered(letter);
     if (option == nullptr) {
-      throw CommandLineError("invalid option -- " + Quoted(std::string(1, letter)));
+      throw CommandLineError("invalid option -- " + QuotedAsTyped(std::string(1, letter)));
     }
     if (option->valueName.empty()) {
       option->apply("");
@@ -107,7 +106,8 @@ void CommandLine::TakeShort(std::string_view argument, int argc, const char* con
     } else if (i + 1 < argc) {
       option->apply(argv[++i]);
     } else {
-      throw CommandLineError("option requires an argument -- " + Quoted(std::string(1, letter)));
+      throw CommandLineError("option requires an argument -- " +
+                             QuotedAsTyped(std::string(1, letter)));
     }
     return;
   }
@@ -140,18 +140,20 @@ std::optional<int> CommandLine::Read(int argc, const char* const* argv, std::ost
   try {
     Parse(argc, argv);
   } catch (const CommandLineError& error) {
-    errors << program_ << ": " << error.what() << ". Try '" << program_ << " --help'.\n";
+    errors << program_ << ": " << error.what() << "\nTry '" << program_
+           << " --help' for more information.\n";
     return kUsageStatus;
   }
+  errno = 0;
   if (help_) {
     out << Usage();
-    return 0;
-  }
-  if (version_) {
+  } else if (version_) {
     out << VersionLine() << '\n';
-    return 0;
+  } else {
+    return std::nullopt;
   }
-  return std::nullopt;
+  // A full disk or a closed pipe is no success.
+  return WriteErrorOf(program_, out, errors).value_or(0);
 }
 
 std::string CommandLine::Usage() const {

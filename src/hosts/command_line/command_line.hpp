@@ -53,8 +53,9 @@ class CommandLine {
   void Parse(int argc, const char* const* argv);
 
   // Parse, speaking as a program does: gives the status to leave with at once
-  // (0 after --help or --version, kUsageStatus after one line on `errors`), or
-  // nothing when the program is to run.
+  // (0 after --help or --version, kWriteErrorStatus when they could not be
+  // written, kUsageStatus after the refusal and a line that points to --help
+  // on `errors`), or nothing when the program is to run.
   std::optional<int> Read(int argc, const char* const* argv, std::ostream& out,
                           std::ostream& errors);
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "hosts/command_line/quoted_text.hpp"
 #include "hosts/virtual/key_names.hpp"
 
 namespace tintdeck {
@@ -49,21 +50,6 @@ bool IsDecimal(std::string_view text) {
   return digits > 0 && points <= 1;
 }
 
-// The token as the message shows it, on one line whatever it holds.
-std::string Quoted(std::string_view token) {
-  std::string quoted = "'";
-  for (const char c : token) {
-    if (c == '\n') {
-      quoted += "\\n";
-    } else if (c == '\r') {
-      quoted += "\\r";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
-
 // Whether a plain decimal has a non-zero digit before its point: a number too
 // far out of range to convert is then huge, else tiny.
 bool HasWholePart(std::string_view decimal) {
@@ -78,7 +64,8 @@ TimerPeriods WaitOf(std::string_view token) {
   const std::string_view number = token.substr(1);
   double seconds = 0;
   if (!IsDecimal(number)) {
-    throw KeyScriptError("--keys: " + Quoted(token) + " is not a wait in seconds such as +0.5");
+    throw KeyScriptError("--keys: " + QuotedAsTyped(token) +
+                         " is not a wait in seconds such as +0.5");
   }
   const std::errc converted =
       std::from_chars(number.data(), number.data() + number.size(), seconds).ec;
@@ -87,10 +74,11 @@ TimerPeriods WaitOf(std::string_view token) {
     // timer period, which rounds to no wait at all.
     seconds = HasWholePart(number) ? kLongestScriptWaitSeconds * 2 : 0.0;
   } else if (converted != std::errc{}) {
-    throw KeyScriptError("--keys: " + Quoted(token) + " is not a wait in seconds such as +0.5");
+    throw KeyScriptError("--keys: " + QuotedAsTyped(token) +
+                         " is not a wait in seconds such as +0.5");
   }
   if (seconds > kLongestScriptWaitSeconds) {
-    throw KeyScriptError("--keys: " + Quoted(token) + " waits longer than an hour");
+    throw KeyScriptError("--keys: " + QuotedAsTyped(token) + " waits longer than an hour");
   }
   return VirtualHost::PeriodsFromSeconds(seconds);
 }
@@ -114,7 +102,7 @@ std::vector<ScriptedKey> ParseKeyScript(std::string_view script) {
       const TimerPeriods periods = WaitOf(token);
       allWaits += periods;
       if (allWaits > VirtualHost::PeriodsFromSeconds(kLongestScriptWaitSeconds)) {
-        throw KeyScriptError("--keys: the waits up to " + Quoted(token) +
+        throw KeyScriptError("--keys: the waits up to " + QuotedAsTyped(token) +
                              " add up to more than an hour");
       }
       wait += periods;
@@ -125,7 +113,7 @@ std::vector<ScriptedKey> ParseKeyScript(std::string_view script) {
     ScriptedKey entry;
     if (token != "Shift") {
       entry.key = PcKeyNamed(token);
-      if (!entry.key) throw KeyScriptError("--keys: unknown key " + Quoted(token));
+      if (!entry.key) throw KeyScriptError("--keys: unknown key " + QuotedAsTyped(token));
     }
     if (waiting) {
       entry.when = ScriptedKey::When::After;
@@ -136,7 +124,8 @@ std::vector<ScriptedKey> ParseKeyScript(std::string_view script) {
     keys.push_back(entry);
   }
   if (waiting) {
-    throw KeyScriptError("--keys: the wait " + Quoted(waitToken) + " is not followed by a key");
+    throw KeyScriptError("--keys: the wait " + QuotedAsTyped(waitToken) +
+                         " is not followed by a key");
   }
   return keys;
 }

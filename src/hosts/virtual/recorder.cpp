@@ -13,6 +13,7 @@
 #include <regex>
 #include <string_view>
 
+#include "hosts/command_line/quoted_text.hpp"
 #include "hosts/virtual/key_script.hpp"
 #include "hosts/virtual/png_file.hpp"
 #include "hosts/virtual/trace_writer.hpp"
@@ -60,7 +61,7 @@ std::optional<int> Digits(std::string_view text) {
 int ScaleOf(std::string_view text) {
   const std::optional<int> scale = Digits(text);
   if (!scale || *scale < 1 || *scale > kLargestScale) {
-    throw CommandLineError("--scale: '" + std::string(text) + "' is not a whole number from 1 to " +
+    throw CommandLineError("--scale: " + QuotedAsTyped(text) + " is not a whole number from 1 to " +
                            std::to_string(kLargestScale));
   }
   return *scale;
@@ -90,7 +91,8 @@ void AddRecorderOptions(CommandLine& line, RecordOptions& options) {
             .apply = [&options](const std::string& value) {
               const std::optional<ClockTime> clock = ParseClockTime(value);
               if (!clock) {
-                throw CommandLineError("--clock: '" + value + "' is not a time HH:MM:SS.hh");
+                throw CommandLineError("--clock: " + QuotedAsTyped(value) +
+                                       " is not a time HH:MM:SS.hh");
               }
               options.clock = *clock;
             }});
@@ -206,9 +208,10 @@ void PrepareOutDir(const std::string& dir) {
     if (!std::filesystem::is_directory(dir)) throw std::runtime_error("not a directory");
     RemoveOldSnapshots(dir);
   } catch (const std::filesystem::filesystem_error& error) {
-    throw RecordUsageError("--out: cannot use '" + dir + "': " + error.code().message());
+    throw RecordUsageError("--out: cannot use " + QuotedAsTyped(dir) + ": " +
+                           error.code().message());
   } catch (const std::runtime_error& error) {
-    throw RecordUsageError("--out: cannot use '" + dir + "': " + error.what());
+    throw RecordUsageError("--out: cannot use " + QuotedAsTyped(dir) + ": " + error.what());
   }
 }
 

@@ -2,6 +2,7 @@
 // that become the command tail, and a program's own options beside the common ones.
 #include "hosts/command_line/command_line.hpp"
 
+#include "hosts/command_line/quoted_text.hpp"
 #include "hosts/command_line/version.hpp"
 
 #include <gtest/gtest.h>
@@ -123,7 +124,7 @@ TEST(CommandLine, ReadSpeaksAsTheProgram) {
       {{"prog", "--nope", "a.inc"},
        2,
        "",
-       "prog: unrecognized option '--nope'. Try 'prog --help'.\n"},
+       "prog: unrecognized option '--nope'\nTry 'prog --help' for more information.\n"},
       {{"prog", "a.inc"}, std::nullopt, "", ""},
   };
   for (const Case& c : cases) {
@@ -135,6 +136,45 @@ TEST(CommandLine, ReadSpeaksAsTheProgram) {
     EXPECT_EQ(out.str(), c.out);
     EXPECT_EQ(errors.str(), c.errors);
   }
+}
+
+// A stream whose every write fails, as standard output on a full disk does.
+class FullBuffer final : public std::streambuf {
+ protected:
+  int_type overflow(int_type) override { return traits_type::eof(); }
+};
+
+TEST(CommandLine, HelpOrVersionThatCannotBeWrittenIsAFailure) {
+  for (const char* option : {"--help", "--version"}) {
+    CommandLine line("prog", "[FILE]...", "summary\n", "details\n");
+    FullBuffer full;
+    std::ostream out(&full);
+    std::ostringstream errors;
+    const std::vector<const char*> arguments = {"prog", option};
+    EXPECT_EQ(line.Read(2, arguments.data(), out, errors), 1) << option;
+    EXPECT_EQ(errors.str().substr(0, 17), "prog: write error") << option;
+  }
+}
+
+TEST(QuotedAsTyped, EveryByteShowsOnOneLine) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"--colour", "'--colour'"},
+      {"", "''"},
+      {"--x\n\x1b[2J", "'--x\\n\\033[2J'"},
+      {"a\rb\tc", "'a\\rb\\tc'"},
+      {std::string("\0\x01\x7f", 3), "'\\000\\001\\177'"},
+      {"--tr\xC3\xA8s", "'--tr\xC3\xA8s'"},  // UTF-8 characters stay
+      {"\xE2\x80\x94 \xF0\x9F\x8E\xA8", "'\xE2\x80\x94 \xF0\x9F\x8E\xA8'"},
+      {"\xC2\x9B"
+       "2J",
+       "'\\302\\2332J'"},  // C1's CSI, as UTF-8
+      {"\x9B"
+       "2J",
+       "'\\2332J'"},                   // and as a byte alone
+      {"\xE9t\xE9", "'\\351t\\351'"},  // Latin-1, no UTF-8
+      {"\xC0\xAF \xED\xA0\x80 \xE2\x82", "'\\300\\257 \\355\\240\\200 \\342\\202'"},
+  };
+  for (const auto& [text, quoted] : cases) EXPECT_EQ(QuotedAsTyped(text), quoted) << quoted;
 }
 
 TEST(CommandLine, HelpListsEveryOptionInOneAlignedColumn) {

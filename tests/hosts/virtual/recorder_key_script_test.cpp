@@ -63,8 +63,8 @@ TEST(RecorderKeyScript, BadTokensAreRefusedWithTheirName) {
       {"enter", "'enter'"},              // names are spelt as listed
       {"F13", "'F13'"},                  // no such function key
       {"shift", "'shift'"},              // nor such a Shift
-      {"\x01", "'\x01'"},                // not printable
-      {"\xE9", "'\xE9'"},                // not on a US keyboard
+      {"\x01", "'\\001'"},               // not printable, and shown as its code
+      {"\xE9", "'\\351'"},               // not on a US keyboard, nor a UTF-8 character
       {"a\nb Esc", "'a\\nb'"},           // a line end in a token stays out of the message
       {"+x Esc", "'+x'"},                // a wait needs seconds
       {"+-1 Esc", "'+-1'"},              // no negative waits

@@ -48,7 +48,7 @@ TEST(RecorderOptions, DefaultsAndTheTailAsTintdeckWouldJoinIt) {
   EXPECT_EQ(Parse({"--scale", "2", "--scale", "4"}).scale, 4);
 }
 
-TEST(RecorderOptions, BadCommandLinesExitWithStatus2AndOneLineBeforeAnyRun) {
+TEST(RecorderOptions, BadCommandLinesExitWithStatus2AndTheirRefusalBeforeAnyRun) {
   const std::filesystem::path out =
       std::filesystem::path(testing::TempDir()) / "recorder_bad_options";
   std::filesystem::remove_all(out);
@@ -81,7 +81,11 @@ TEST(RecorderOptions, BadCommandLinesExitWithStatus2AndOneLineBeforeAnyRun) {
         2);
     const std::string message = errors.str();
     EXPECT_EQ(message.rfind("tintdeck-record: ", 0), 0u) << message;
-    EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
+    // The refusal on one line, then the line that points to the help.
+    const std::string pointer = "Try 'tintdeck-record --help' for more information.\n";
+    ASSERT_GT(message.size(), pointer.size()) << message;
+    EXPECT_EQ(message.find('\n'), message.size() - pointer.size() - 1) << message;
+    EXPECT_EQ(message.substr(message.size() - pointer.size()), pointer) << message;
     EXPECT_TRUE(out.str().empty());
   }
   EXPECT_FALSE(std::filesystem::exists(out)) << "nothing may run";

@@ -1,0 +1,35 @@
+// The standard descriptors kept taken, and output that could not be written
+// reported as a failure instead of a success.
+#include "hosts/command_line/standard_streams.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace tintdeck {
+
+void ReserveStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free number is fd itself, since those below it are taken.
+    const int null = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (null >= 0 && null != fd) {
+      dup2(null, fd);
+      close(null);
+    }
+  }
+}
+
+std::optional<int> WriteErrorOf(std::string_view program, std::ostream& out, std::ostream& errors) {
+  out.flush();
+  if (out) return std::nullopt;
+  const int reason = errno;
+  errors << program << ": write error";
+  if (reason != 0) errors << ": " << std::strerror(reason);
+  errors << '\n';
+  return kWriteErrorStatus;
+}
+
+}  // namespace tintdeck
