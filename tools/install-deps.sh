@@ -26,16 +26,16 @@ packages=(
 # The web page: Debian's emscripten, and node for its tools and the local server.
 web=(emscripten nodejs)
 # The tests, the sanitizers, the fuzzers, the package check and the benchmarks;
-# POV-Ray itself, the oracle of what its include files declare; Debian's
-# headless chromium for the page; the arm64 build of make test: a cross
-# compiler, the target's libraries beside the host's (Debian's multiarch) and
-# qemu to run its programs.
+# POV-Ray itself, the oracle of what its include files and example scenes
+# declare; Debian's headless chromium for the page; the arm64 build of make
+# test: a cross compiler, the target's libraries beside the host's (Debian's
+# multiarch) and qemu to run its programs.
 tests=(
   libgtest-dev googletest libbenchmark-dev
   clang-format
   clang-14 libclang-rt-14-dev
   dpkg-dev file desktop-file-utils lintian
-  povray povray-includes
+  povray povray-includes povray-examples
   xvfb
   chromium
   g++-aarch64-linux-gnu qemu-user

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -34,26 +35,26 @@ const std::map<std::string, std::vector<std::string>> kBuildsOn = {
     {"stoneold.inc", {"colors.inc"}}, {"stones.inc", {"colors.inc"}},
     {"stones1.inc", {"colors.inc"}},  {"stones2.inc", {"colors.inc"}}};
 
-// The files whose reading is still to come; each is left out until it passes.
-const std::set<std::string> kPending = {"colors.inc",
-                                        "glass.inc",
-                                        "golds.inc",
-                                        "metals.inc",
-                                        "skies.inc",
-                                        "stage1.inc",
-                                        "stdcam.inc",
-                                        "stdinc.inc",
-                                        "stoneold.inc",
-                                        "stones.inc",
-                                        "stones1.inc",
-                                        "stones2.inc",
-                                        "textures.inc",
-                                        "array_palette.pov",
-                                        "declarations_over_lines.pov",
-                                        "hsv_lab_palettes.pov",
-                                        "scene_with_colors_inc.pov",
-                                        "version_branches.pov",
-                                        "while_palette.pov"};
+// The files whose reading is still to come; each is left out until it passes
+// (TINTDECK_ORACLE_PENDING=1 in the environment tries them too).
+const std::set<std::string> kPending = {
+    // Include files
+    "colors.inc", "glass.inc", "golds.inc", "metals.inc", "skies.inc", "stage1.inc", "stdcam.inc",
+    "stdinc.inc", "stoneold.inc", "stones.inc", "stones1.inc", "stones2.inc", "textures.inc",
+    // Scenes of our own
+    "array_palette.pov", "declarations_over_lines.pov", "hsv_lab_palettes.pov",
+    "scene_with_colors_inc.pov", "version_branches.pov", "while_palette.pov",
+    // Example scenes
+    "desk.pov", "samp_demo.pov", "hfclip.pov", "fractal2.pov", "qtvrpanorama.pov",
+    "Checkered_plane.pov"};
+
+// A few of POV-Ray's example scenes (povray-examples): colors.inc and the
+// include files built on it, a file beside the scene, many includes at once.
+const std::filesystem::path kExamples = "/usr/share/doc/povray/examples";
+const char* const kExampleScenes[] = {
+    "advanced/desk/desk.pov", "incdemo/glasses/samp_demo.pov",
+    "objects/csg/hfclip.pov", "objects/fractal2.pov",
+    "qtvr/qtvrpanorama.pov",  "templates/Basic_Scenes/Checkered_plane.pov"};
 
 struct OracleCase {
   std::string label;
@@ -65,26 +66,41 @@ void PrintTo(const OracleCase& tried, std::ostream* out) {
   *out << tried.file;
 }
 
+std::string Label(std::string name) {
+  std::replace_if(
+      name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+  return name;
+}
+
+std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string extension = entry.path().extension().string();
+    if (extension == ".inc" || extension == ".pov") files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
 std::vector<OracleCase> Cases() {
   std::vector<OracleCase> cases;
-  for (const std::filesystem::path& folder : {kIncludes, kScenes}) {
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-      const std::string extension = entry.path().extension().string();
-      if (extension == ".inc" || extension == ".pov") files.push_back(entry.path());
+  const auto add = [&](const std::string& label, const std::filesystem::path& file,
+                       std::vector<std::string> buildsOn) {
+    if (kPending.count(file.filename().string()) == 0 ||
+        std::getenv("TINTDECK_ORACLE_PENDING") != nullptr) {
+      cases.push_back({Label(label), file, std::move(buildsOn)});
     }
-    std::sort(files.begin(), files.end());
-    for (const std::filesystem::path& file : files) {
-      std::string label = file.filename().string();
-      std::replace_if(
-          label.begin(), label.end(), [](char c) { return !std::isalnum(c); }, '_');
-      if (kPending.count(file.filename().string()) != 0) continue;
-      const auto buildsOn = kBuildsOn.find(file.filename().string());
-      cases.push_back({label, file,
-                       buildsOn != kBuildsOn.end() && folder == kIncludes
-                           ? buildsOn->second
-                           : std::vector<std::string>{}});
-    }
+  };
+  for (const std::filesystem::path& file : FilesIn(kIncludes)) {
+    const auto buildsOn = kBuildsOn.find(file.filename().string());
+    add(file.filename().string(), file,
+        buildsOn != kBuildsOn.end() ? buildsOn->second : std::vector<std::string>{});
+  }
+  for (const std::filesystem::path& file : FilesIn(kScenes))
+    add(file.filename().string(), file, {});
+  for (const char* scene : kExampleScenes) {
+    const std::filesystem::path file = kExamples / scene;
+    add("example_" + file.filename().string(), file, {});
   }
   return cases;
 }

@@ -1,0 +1,131 @@
+// The viewer against POV-Ray itself, side by side, each as a whole process:
+// tintdeck-record --modern loading a file, and Debian's povray parsing the
+// same file (a scene that includes it and stops with #error, so that nothing
+// is rendered). Debian's colors.inc, and a generated 10 MB scene that includes
+// colors.inc, declares colours of its own and places objects painted with
+// them. The viewer has to be at least ten times as fast, by the clock on the
+// wall: it prints the figures and the ratios, and fails when it is not.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kSceneBytes = 10u << 20;
+constexpr int kRounds = 3;
+constexpr double kRequiredRatio = 10;
+const std::filesystem::path kColorsInc = "/usr/share/povray-3.7/include/colors.inc";
+
+struct Cost {
+  double wall = 1e300;  // seconds, the best round
+  double cpu = 0;       // user and system seconds of that round
+};
+
+// One run of a program, its output thrown away; false when it failed.
+bool Run(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
+         Cost& cost) {
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = fork();
+  if (child == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(120);
+    const int nowhere = open("/dev/null", O_WRONLY);
+    dup2(nowhere, 1);
+    dup2(nowhere, 2);
+    setenv("HOME", folder.c_str(), 1);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(121);
+  }
+  int status = 0;
+  rusage used{};
+  wait4(child, &status, 0, &used);
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  if (wall < cost.wall) cost = {wall, seconds(used.ru_utime) + seconds(used.ru_stime)};
+  return WIFEXITED(status) && WEXITSTATUS(status) < 120;
+}
+
+// Rows of a scene as people write them: a colour mixed from colors.inc's,
+// a comment, and objects painted with it.
+void WriteScene(const std::filesystem::path& file) {
+  std::ofstream out(file, std::ios::binary);
+  out << "#version 3.7;\n#include \"colors.inc\"\n"
+         "camera { location <0, 20, -60> look_at <0, 0, 0> }\n"
+         "light_source { <100, 200, -100> color White }\n";
+  std::string chunk;
+  std::size_t written = 0;
+  for (int k = 0; written < kSceneBytes; ++k) {
+    const std::string n = std::to_string(k);
+    const std::string a = std::to_string(k % 97 / 96.0), b = std::to_string(k % 89 / 88.0),
+                      c = std::to_string(k % 83 / 82.0);
+    const std::string x = std::to_string(k % 200 - 100), z = std::to_string(k / 200);
+    chunk += "// row " + n + ": a tone of its own, a ball and a block\n";
+    chunk +=
+        "#declare Tone_" + n + " = rgb <" + a + ", " + b + ", " + c + "> * 0.8 + White * 0.2;\n";
+    chunk += "sphere { <" + x + ", 1, " + z + ">, 0.4\n  texture { pigment { color Tone_" + n +
+             " } finish { ambient 0.1 diffuse 0.7 } }\n}\n";
+    chunk += "box { <" + x + ", 0, " + z + ">, <" + x + ".5, 0.5, " + z +
+             ".5> pigment { color Gray50 * 0.5 } }\n";
+    if (chunk.size() > (1u << 16)) {
+      out << chunk;
+      written += chunk.size();
+      chunk.clear();
+    }
+  }
+  out << chunk;
+}
+
+bool Compare(const char* label, const std::filesystem::path& file,
+             const std::filesystem::path& folder) {
+  std::ofstream(folder / "parse.pov")
+      << "#include \"" << file.string() << "\"\n#error \"parsed\"\n";
+  Cost viewer, povray;
+  bool ran = true;
+  for (int round = 0; round < kRounds; ++round) {
+    ran =
+        Run({TINTDECK_RECORD_BINARY, "--modern", "--out", (folder / "out").string(), file.string()},
+            folder, viewer) &&
+        ran;
+    // POV-Ray ends its parse-only run with the status of the #error.
+    Run({"povray", "+Iparse.pov", "-D", "-F", "+W1", "+H1", "-V"}, folder, povray);
+  }
+  const double ratio = povray.wall / viewer.wall;
+  std::printf(
+      "%-22s %9.1f KB  viewer %8.3f s wall %8.3f s CPU   povray %8.3f s wall %8.3f s CPU"
+      "   povray/viewer %6.1fx wall %6.1fx CPU\n",
+      label, std::filesystem::file_size(file) / 1024.0, viewer.wall, viewer.cpu, povray.wall,
+      povray.cpu, ratio, povray.cpu / std::max(viewer.cpu, 1e-6));
+  if (!ran) std::printf("  the viewer failed on %s\n", file.c_str());
+  return ran && ratio >= kRequiredRatio;
+}
+
+}  // namespace
+
+int main() {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                       ("tintdeck-bench-povray-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  WriteScene(folder / "scene.pov");
+  std::printf("best of %d rounds each, side by side; the viewer must be %.0fx as fast\n", kRounds,
+              kRequiredRatio);
+  bool fast = Compare("colors.inc", kColorsInc, folder);
+  fast = Compare("10 MB scene", folder / "scene.pov", folder) && fast;
+  if (getenv("TINTDECK_BENCH_KEEP") == nullptr) std::filesystem::remove_all(folder);
+  std::printf(
+      fast ? "the viewer is at least %.0fx as fast\n" : "FAILED: the viewer is not %.0fx as fast\n",
+      kRequiredRatio);
+  return fast ? 0 : 1;
+}
