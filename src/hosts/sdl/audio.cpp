@@ -4,14 +4,12 @@
 
 #include "hosts/sdl/audio.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string_view>
 
+#include "hosts/sdl/quiet_standard_error.hpp"
 #include "machine/timer.hpp"
 
 namespace tintdeck {
@@ -32,29 +30,6 @@ constexpr auto kPlayBehind = std::chrono::milliseconds(50);
 // fed from a file (SDL's disk driver) then waits as long as that takes.
 constexpr auto kLongestWait = std::chrono::milliseconds(300);
 static_assert(kLongestWait > SystemTimer::kLongestLag);
-
-// The sound libraries SDL tries in turn write complaints of their own on
-// standard error where there is no sound card (ALSA's "cannot find card '0'"
-// and seven lines more); the user is told once, below, in the program's words.
-// Only this thread runs while the device is opened.
-class QuietStandardError {
- public:
-  QuietStandardError() : saved_(dup(STDERR_FILENO)) {
-    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved_ >= 0 && nowhere >= 0) dup2(nowhere, STDERR_FILENO);
-    if (nowhere >= 0) close(nowhere);
-  }
-  ~QuietStandardError() {
-    if (saved_ < 0) return;
-    dup2(saved_, STDERR_FILENO);
-    close(saved_);
-  }
-  QuietStandardError(const QuietStandardError&) = delete;
-  QuietStandardError& operator=(const QuietStandardError&) = delete;
-
- private:
-  int saved_;
-};
 
 // The steady clock's moments as the queue counts them.
 int64_t Nanoseconds(SteadyTime when) {

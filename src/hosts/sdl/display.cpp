@@ -8,11 +8,13 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "hosts/sdl/quiet_standard_error.hpp"
 #include "hosts/sdl/window_icon.hpp"
 #include "hosts/sdl/window_name.hpp"
 
@@ -138,21 +140,28 @@ bool OnlyAnInvisibleDriver() {
 }  // namespace
 
 bool Display::Open(const std::string& title, Presentation presentation) {
+  std::optional<std::string> failure;
+  {
+    const QuietStandardError quiet;
+    failure = OpenWindow(title, presentation);
+  }
+  if (!failure) return true;
+  std::fprintf(stderr, "tintdeck: no display: %s\n", failure->c_str());
+  return false;
+}
+
+std::optional<std::string> Display::OpenWindow(const std::string& title,
+                                               Presentation presentation) {
   // Without this SDL would hand the window's pixels to an OpenGL texture.
   if (presentation == Presentation::Software) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "tintdeck: no display: %s\n", SDL_GetError());
-    return false;
-  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return SDL_GetError();
   subsystem_ = true;
   if (OnlyAnInvisibleDriver()) {
-    std::fprintf(
-        stderr,
-        "tintdeck: no display: no video driver could open a window (SDL fell back to '%s')\n",
-        SDL_GetCurrentVideoDriver());
-    return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return std::string("no video driver could open a window (SDL fell back to '") +
+           (driver != nullptr ? driver : "none") + "')";
   }
   int scale = 2;
   SDL_Rect usable{};
@@ -172,12 +181,9 @@ bool Display::Open(const std::string& title, Presentation presentation) {
   if (window_ != nullptr && presentation == Presentation::Software) {
     software_ = SDL_GetWindowSurface(window_) != nullptr;
   }
-  if (window_ == nullptr || (!software_ && !OpenRenderer())) {
-    std::fprintf(stderr, "tintdeck: no display: %s\n", SDL_GetError());
-    return false;
-  }
+  if (window_ == nullptr || (!software_ && !OpenRenderer())) return SDL_GetError();
   SDL_StartTextInput();
-  return true;
+  return std::nullopt;
 }
 
 bool Display::OpenRenderer() {

@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -37,7 +38,9 @@ class Display {
   Display(const Display&) = delete;
   Display& operator=(const Display&) = delete;
 
-  // Opens the window; on failure says why on standard error and returns false.
+  // Opens the window; on failure says why on standard error, in one line of
+  // the program's own (the libraries' complaints meanwhile go nowhere), and
+  // returns false.
   // Where the window has no pixels of its own to write (some drivers draw only
   // through the graphics card), the software way falls back to the accelerated one.
   bool Open(const std::string& title, Presentation presentation = PresentationAsked());
@@ -63,6 +66,8 @@ class Display {
   SDL_Window* Window() const { return window_; }
 
  private:
+  // Why the window could not be opened, or nothing.
+  std::optional<std::string> OpenWindow(const std::string& title, Presentation presentation);
   bool OpenRenderer();
   void RenderAccelerated();
   void PaintSurface(bool wholeWindow);

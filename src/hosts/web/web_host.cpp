@@ -7,6 +7,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "machine/exit_status.hpp"
@@ -113,7 +114,7 @@ void WebHost::ThrowIfEndRequested() const {
   if (endRequested_) throw EndRequested{};
 }
 
-void WebHost::Wait(const std::function<bool()>& ready, bool forKey) {
+void WebHost::Wait(const std::function<bool()>& ready, bool forKey, TimerPeriods wakeAt) {
   bool counted = false;
   for (;;) {
     TimerPeriods deadline = -1;
@@ -132,6 +133,7 @@ void WebHost::Wait(const std::function<bool()>& ready, bool forKey) {
       NoteSound();
       // A wait for a key needs no tick to wake it; the timer catches up when it wakes.
       if (!forKey || timer_.ToneClockPlaying()) deadline = timer_.NextDue();
+      if (wakeAt >= 0) deadline = deadline < 0 ? wakeAt : std::min(deadline, wakeAt);
     }
     if (forKey && !counted) {
       ++keyWaits_;
@@ -153,10 +155,12 @@ void WebHost::NoteSound() {
 }
 
 void WebHost::WaitUntil(const std::function<bool()>& ready) {
+  pollPace_.OtherWait();
   Wait(ready, false);
 }
 
 void WebHost::WaitForKeyPress(const std::function<bool()>& ready) {
+  pollPace_.OtherWait();
   Wait(ready, true);
 }
 
@@ -169,6 +173,13 @@ void WebHost::YieldNowAndThen() {
 
 void WebHost::NoteEmptyPoll() {
   CheckEndRequest();
+  TimerPeriods over = 0;
+  {
+    auto lock = machine_.Lock();
+    over = pollPace_.PollOver(Now());
+  }
+  // The page's timers may wake the wait late; the next poll catches up.
+  Wait([this, over] { return Now() >= over; }, false, over);
 }
 
 void WebHost::CheckEndRequest() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hosts/web/clock.hpp"
+#include "machine/empty_poll_pace.hpp"
 #include "machine/frame_scaler.hpp"
 #include "machine/host.hpp"
 #include "machine/machine.hpp"
@@ -83,13 +84,15 @@ class WebHost final : public Host, private TraceSink {
   void FailureRaised(int number) override { outcome_.failure = number; }
   void ProgramEnded(std::string_view reason, int status) override;
 
-  void Wait(const std::function<bool()>& ready, bool forKey);
+  // wakeAt: the count at which ready() holds by itself, or -1.
+  void Wait(const std::function<bool()>& ready, bool forKey, TimerPeriods wakeAt = -1);
   void YieldNowAndThen();
   void NoteSound();
   void ThrowIfEndRequested() const;
 
   Machine machine_{*this};
   CatchUpTimer timer_;
+  EmptyPollPace pollPace_;
   double startMs_ = 0;
   double lastYieldMs_ = 0;
   bool endRequested_ = false;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -34,6 +35,11 @@ using testing::SoundStretches;
 struct Launch {
   std::vector<std::string> arguments{};
   std::string videoDriver = "offscreen";
+  std::string audioDriver = "disk";
+  // No desktop at all: no X or Wayland display, no runtime folder, and SDL
+  // left to find a video driver by itself.
+  bool noDesktop = false;
+  std::vector<std::pair<std::string, std::string>> environment{};
   // Keys written to a pipe on standard input; without them standard input is
   // /dev/null, a character device, and the (silent) keyboard is used.
   std::optional<std::string> pipedKeys{};
@@ -89,7 +95,13 @@ class EndToEnd : public ::testing::Test {
       const std::string options = std::string(asan != nullptr ? asan : "") + ":detect_leaks=0";
       setenv("ASAN_OPTIONS", options.c_str(), 1);
       setenv("SDL_VIDEODRIVER", run.videoDriver.c_str(), 1);
-      setenv("SDL_AUDIODRIVER", "disk", 1);
+      setenv("SDL_AUDIODRIVER", run.audioDriver.c_str(), 1);
+      if (run.noDesktop) {
+        for (const char* name :
+             {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"})
+          unsetenv(name);
+      }
+      for (const auto& [name, value] : run.environment) setenv(name.c_str(), value.c_str(), 1);
       setenv("SDL_DISKAUDIOFILE", audioFile.c_str(), 1);
       std::vector<char*> argv{const_cast<char*>(TINTDECK_BINARY)};
       for (const std::string& argument : run.arguments)
@@ -176,6 +188,53 @@ TEST_F(EndToEnd, WithoutADisplayTheProgramTakesItsFailurePath) {
   const auto first = outcome.errors.find("tintdeck: no display: ");
   ASSERT_NE(first, std::string::npos) << outcome.errors;
   EXPECT_EQ(outcome.errors.find("tintdeck: no display: ", first + 1), std::string::npos);
+}
+
+// Every line on standard error is the program's own: its notices and its
+// error report, never a line of a library it uses.
+std::vector<std::string> LinesNotOurs(const std::string& errors) {
+  std::vector<std::string> strays;
+  std::size_t from = 0;
+  while (from < errors.size()) {
+    const std::size_t end = std::min(errors.find('\n', from), errors.size());
+    std::string line = errors.substr(from, end - from);
+    if (!line.empty() && line.back() == '\r') line.pop_back();  // the report's DOS line ends
+    if (!line.empty() && line.rfind("tintdeck: ", 0) != 0 &&
+        line.rfind("Illegal function call in module TINTDECK", 0) != 0) {
+      strays.push_back(line);
+    }
+    from = end + 1;
+  }
+  return strays;
+}
+
+TEST_F(EndToEnd, WithoutADesktopOrASoundCardOnlyTheProgramsOwnLinesAreShown) {
+  fs::copy_file(fs::path(TINTDECK_SAMPLES) / "COLORS.INC", directory_ / "COLORS.INC");
+  // Wayland's library complains of the missing runtime folder; ALSA's of a
+  // configuration that names a card there is none of.
+  WriteFile("asound.conf", "pcm.!default { type hw card 7 }\n");
+  struct Case {
+    const char* what;
+    Launch run;
+    const char* notice;
+  };
+  const Case cases[] = {
+      {"no display", {.noDesktop = true, .pipedKeys = std::string("x")}, "tintdeck: no display: "},
+      {"no sound card",
+       {.audioDriver = "alsa",
+        .environment = {{"ALSA_CONFIG_PATH", (directory_ / "asound.conf").string()}},
+        .pipedKeys = std::string("\x1b\x1b\x1b")},
+       "tintdeck: no sound: "},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = Start(c.run);
+    EXPECT_TRUE(outcome.exited) << c.what;
+    EXPECT_EQ(LinesNotOurs(outcome.errors), std::vector<std::string>{}) << c.what << ":\n"
+                                                                        << outcome.errors;
+    const std::size_t notice = outcome.errors.find(c.notice);
+    EXPECT_NE(notice, std::string::npos) << c.what << ":\n" << outcome.errors;
+    EXPECT_EQ(outcome.errors.find(c.notice, notice + 1), std::string::npos) << c.what;
+  }
 }
 
 TEST_F(EndToEnd, SigtermEndsAReadThatNeverEnds) {

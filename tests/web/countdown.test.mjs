@@ -1,0 +1,127 @@
+// The closing countdown in the page, against the recorder: every frame the
+// page puts on its canvas while the circles close in is one of the
+// recorder's pictures of the same run, no earlier than the one before, and
+// several of them come between the last page and the red screen.
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { copyFileSync, mkdirSync, mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { dirname, join, resolve } from "node:path";
+import { after, before, test } from "node:test";
+import { fileURLToPath } from "node:url";
+
+import { openPage } from "./browser.mjs";
+import { readPng } from "./png.mjs";
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
+const webDir = process.env.TINTDECK_WEB_DIR ?? join(root, "build/web");
+const recorder =
+  process.env.TINTDECK_RECORD ?? join(root, "build/release/src/apps/tintdeck-record");
+
+// The circles close in one poll a millisecond: 185 of them span eleven
+// frames of 60 Hz, where a page that let no time pass showed one at most.
+const kFewestStages = 4;
+// The recorder's pictures each millisecond of the countdown, to the one the
+// sweeps begin on: radius 200 at 1 ms, the red screen of radius 16 at
+// 185 ms, radius 15 over the face's edge at 186 ms.
+const kCountdownMs = 186;
+
+let work;
+
+before(() => {
+  work = mkdtempSync(join(tmpdir(), "tintdeck-countdown-"));
+});
+
+after(() => rmSync(work, { recursive: true, force: true }));
+
+// FNV-1a over the picture's bytes, as the page computes it below.
+function pictureHash(rgb) {
+  let hash = 0x811c9dc5;
+  for (let i = 0; i < rgb.length; ++i) hash = Math.imul(hash ^ rgb[i], 0x01000193) >>> 0;
+  return hash;
+}
+
+// screen-001.png is the last page; screen-(k+1).png the screen k ms into the countdown.
+function recordCountdown() {
+  copyFileSync(join(root, "samples/COLORS.INC"), join(work, "COLORS.INC"));
+  const keys = ["Esc", "Esc", ...Array(kCountdownMs).fill("+0.001 Shift")].join(" ");
+  execFileSync(recorder, ["--keys", keys, "--out", "out", "COLORS.INC"], { cwd: work, stdio: "ignore" });
+  const stages = [];
+  for (let k = 1; k <= kCountdownMs + 1; ++k) {
+    const picture = readPng(join(work, "out", `screen-${String(k).padStart(3, "0")}.png`));
+    stages.push({ hash: pictureHash(picture.rgb), ms: k - 1 });
+  }
+  return stages;
+}
+
+test("the countdown shows several of the recorder's pictures in their order", async () => {
+  const stages = recordCountdown();
+  const last = stages.length - 1;
+  // A small window: the canvas holds the screen twice across and three times
+  // down, and each frame is read back whole in a millisecond or two.
+  const { page, problems, close } = await openPage(webDir, 640, 480);
+  try {
+    await page.click("#sample");
+    const keyWait = (since) =>
+      page.waitForFunction(
+        (n) => Module._tintdeck_key_waits() > n && Module._tintdeck_waiting_for_key() === 1,
+        { timeout: 30000 },
+        since,
+      );
+    await keyWait(0);
+    await page.keyboard.press("Escape"); // on to the last page
+    await keyWait(1);
+    // Every frame shown from now on, read back from the canvas: one pixel of
+    // each whole-number block, hashed as pictureHash hashes.
+    await page.evaluate(() => {
+      page.countdownFrames = [];
+      Module.tintdeckHost.onFrame = () => {
+        const canvas = document.getElementById("canvas");
+        const across = canvas.width / 320;
+        const down = canvas.height / 200;
+        if (!Number.isInteger(across) || !Number.isInteger(down)) return;
+        const all = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+        let hash = 0x811c9dc5;
+        for (let y = 0; y < 200; ++y) {
+          for (let x = 0; x < 320; ++x) {
+            const at = (y * down * canvas.width + x * across) * 4;
+            for (let c = 0; c < 3; ++c) hash = Math.imul(hash ^ all[at + c], 0x01000193) >>> 0;
+          }
+        }
+        page.countdownFrames.push({ hash, at: performance.now() });
+      };
+    });
+    const lastHash = stages[last].hash;
+    await page.keyboard.press("Escape"); // on to the closing scene
+    await page.waitForFunction((red) => page.countdownFrames.some((frame) => frame.hash === red), { timeout: 30000 }, lastHash);
+    const frames = await page.evaluate(() => {
+      Module.tintdeckHost.onFrame = null;
+      return page.countdownFrames;
+    });
+
+    const stageOf = new Map(stages.map((stage, k) => [stage.hash, k]));
+    const shown = [];
+    for (const frame of frames) {
+      const k = stageOf.get(frame.hash);
+      assert.notEqual(k, undefined, `frame ${shown.length} is none of the recorder's pictures`);
+      if (shown.length > 0) assert.ok(k >= shown.at(-1).k, `stage ${k} after stage ${shown.at(-1).k}`);
+      shown.push({ k, at: frame.at });
+      if (k === last) break;
+    }
+    const circles = shown.filter(({ k }, i) => k > 0 && k < last && (i === 0 || shown[i - 1].k !== k));
+    assert.ok(circles.length >= kFewestStages, `${circles.length} of the countdown's pictures: ${shown.map(({ k }) => k)}`);
+    const first = circles[0];
+    const red = shown.find(({ k }) => k === last);
+    const furthest = Math.max(
+      ...circles.map(({ k, at }) => Math.abs(at - first.at - (stages[k].ms - stages[first.k].ms))),
+    );
+    console.log(
+      `# countdown: ${circles.length} of its pictures seen in ${frames.length} frames; from the first of them ` +
+        `to the red screen ${(red.at - first.at).toFixed(1)} ms in the page, ` +
+        `${stages[last].ms - stages[first.k].ms} ms in the recorder; at most ${furthest.toFixed(1)} ms apart`,
+    );
+    assert.deepEqual(problems, []);
+  } finally {
+    await close();
+  }
+});
