@@ -39,8 +39,8 @@ const std::map<std::string, std::vector<std::string>> kBuildsOn = {
 // (TINTDECK_ORACLE_PENDING=1 in the environment tries them too).
 const std::set<std::string> kPending = {
     // Include files
-    "colors.inc", "glass.inc", "golds.inc", "metals.inc", "skies.inc", "stage1.inc", "stdcam.inc",
-    "stdinc.inc", "stoneold.inc", "stones.inc", "stones1.inc", "stones2.inc", "textures.inc",
+    "golds.inc", "metals.inc", "skies.inc", "stage1.inc", "stdcam.inc", "stdinc.inc",
+    "stoneold.inc", "stones.inc", "stones1.inc", "stones2.inc",
     // Scenes of our own
     "array_palette.pov", "declarations_over_lines.pov", "hsv_lab_palettes.pov",
     "scene_with_colors_inc.pov", "version_branches.pov", "while_palette.pov",
