@@ -56,13 +56,13 @@ function record(name, keys, tail, files = []) {
 }
 
 async function keyWaits(page) {
-  return page.evaluate(() => Module._tintdeck_key_waits());
+  return page.evaluate(() => runner.keyWaits);
 }
 
 // Until the program has begun another wait for a key since `since` waits.
 async function nextKeyWait(page, since) {
   await page.waitForFunction(
-    (n) => Module._tintdeck_key_waits() > n && Module._tintdeck_waiting_for_key() === 1,
+    (n) => runner.keyWaits > n && runner.waitingForKey,
     { timeout: 30000 },
     since,
   );
@@ -72,15 +72,14 @@ async function nextKeyWait(page, since) {
 // every pixel of a block must be the same.
 async function readScreen(page, width, height) {
   const result = await page.evaluate(
-    (width, height) => {
-      Module.tintdeckHost.presentNow();
-      const canvas = document.getElementById("canvas");
+    async (width, height) => {
+      const canvas = await runner.screenPixels();
       const across = canvas.width / width;
       const down = canvas.height / height;
       if (!Number.isInteger(across) || !Number.isInteger(down)) {
         return { error: `canvas ${canvas.width} x ${canvas.height} for ${width} x ${height}` };
       }
-      const all = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+      const all = canvas.data;
       const rgb = new Uint8Array(width * height * 3);
       let uneven = 0;
       for (let y = 0; y < canvas.height; ++y) {
@@ -141,8 +140,8 @@ test("browsing the sample library shows the recorder's screens pixel for pixel",
     await nextKeyWait(page, 0);
     const timing = await page.evaluate(
       (opened) => ({
-        ready: page.readyAt,
-        firstFrame: Module.tintdeckHost.firstFrameAt - opened,
+        ready: runner.readyAt,
+        firstFrame: runner.firstFrameAt - opened,
         firstKeyWait: performance.now() - opened,
       }),
       opened,
@@ -173,7 +172,7 @@ test("browsing the sample library shows the recorder's screens pixel for pixel",
     // The page and its program came from the page's folder, nothing from elsewhere.
     assert.deepEqual(
       [...new Set(requests)].sort(),
-      ["/", "/tintdeck.js", "/tintdeck.wasm", "/tintdeck_page.js"].map((path) => origin + path),
+      ["/", "/tintdeck.js", "/tintdeck.wasm", "/tintdeck_page.js", "/tintdeck_runner.js"].map((path) => origin + path),
     );
     assert.deepEqual(problems, []);
   } finally {
@@ -195,21 +194,21 @@ test("the closing scene shows the recorder's face after its sweeps, and the swee
     const waits = await keyWaits(page);
     await page.keyboard.press("Escape"); // on to the last page
     await nextKeyWait(page, waits);
-    await page.evaluate(() => (Module.tintdeckHost.capture = []));
+    await page.evaluate(() => runner.capture(true));
     await page.keyboard.press("Escape"); // on to the closing scene
     // Read once the sweeps have been played, in the second after them: the
     // page's one thread reads the screen meanwhile, and a tone clock kept
     // from running longer than the output's lead would pause the sound.
-    await page.waitForFunction(() => Module._tintdeck_audio_idle() === 0, { polling: 5, timeout: 30000 });
-    await page.waitForFunction(() => Module._tintdeck_audio_idle() === 1, { polling: 5, timeout: 30000 });
+    await page.waitForFunction(() => !runner.soundIdle, { polling: 5, timeout: 30000 });
+    await page.waitForFunction(() => runner.soundIdle, { polling: 5, timeout: 30000 });
     await assertScreen(page, picture("screen-002.png"), "the closing scene after its sweeps");
     await shoot(page, "4-closing-scene");
     await page.waitForFunction(() => !page.running, { timeout: 30000 });
     // The output still holds the scene's end in its buffers.
     await new Promise((done) => setTimeout(done, 300));
-    const sound = await page.evaluate(() => ({
-      rate: Module.tintdeckHost.audio.sampleRate,
-      samples: Array.from(Module.tintdeckHost.capture.flatMap((part) => Array.from(part))),
+    const sound = await page.evaluate(async () => ({
+      rate: runner.sampleRate,
+      samples: Array.from(await runner.captured()),
     }));
     const stretches = soundStretches(sound.samples);
     if (process.env.TINTDECK_WEB_DEBUG) console.log(JSON.stringify(stretches));
@@ -309,7 +308,7 @@ test("a file of one's own, chosen or dropped, opens by its own name, with Linux 
     // A name of two blanks that begins like an option is one word after "--".
     await page.waitForFunction(() => page.lastCommandLine === "-- '-dropped  colours.inc'");
     await firstPage(page);
-    const files = await page.evaluate(() => Module.FS.readdir("."));
+    const files = await page.evaluate(() => runner.files());
     assert.ok(files.includes("-dropped  colours.inc"), `the page's files: ${files}`);
     await assertScreen(page, asDosText("screen-000.png"), "a dropped DOS file");
     assert.deepEqual(problems, []);

@@ -51,13 +51,12 @@ async function firstFrame() {
   const { page, close } = await openPage(webDir, 1280, 1024, { growByBar: false });
   try {
     await page.evaluate((outline) => {
-      const host = Module.tintdeckHost;
       window.gridShownAt = null;
       window.clickedAt = null;
       document.getElementById("sample").addEventListener("pointerdown", () => {
         window.clickedAt = performance.now();
       });
-      host.onFrame = () => {
+      runner.onFrame = () => {
         if (window.gridShownAt !== null) return;
         const canvas = document.getElementById("canvas");
         const [w, h] = [canvas.width / 320, canvas.height / 200];
@@ -67,11 +66,11 @@ async function firstFrame() {
     }, kOutline);
     await page.click("#sample");
     const complete = await page.waitForFunction(
-      () => Module._tintdeck_waiting_for_key() === 1 && performance.now(),
+      () => runner.waitingForKey && performance.now(),
       { polling: 1, timeout: 30000 },
     );
     const completeAt = await complete.jsonValue();
-    const [ready, clicked, grid] = await page.evaluate(() => [page.readyAt, window.clickedAt, window.gridShownAt]);
+    const [ready, clicked, grid] = await page.evaluate(() => [runner.readyAt, window.clickedAt, window.gridShownAt]);
     return { ready, clicked, grid, complete: completeAt, afterClick: grid - clicked };
   } finally {
     await close();
@@ -85,7 +84,7 @@ async function idle() {
   const { browser, page, close } = await openPage(webDir, 1280, 1024, { growByBar: false });
   try {
     await page.click("#sample");
-    await page.waitForFunction(() => Module._tintdeck_waiting_for_key() === 1, { timeout: 30000 });
+    await page.waitForFunction(() => runner.waitingForKey, { timeout: 30000 });
     await pause(3000);
     const session = await page.createCDPSession();
     await session.send("Performance.enable");
@@ -107,7 +106,7 @@ async function idle() {
       console.log(`  ${type.padEnd(24)} ${share.toFixed(3)}`);
     });
     console.log(`  ${"all processes".padEnd(24)} ${all.toFixed(3)}`);
-    console.log(`  audio output ${await page.evaluate(() => Module.tintdeckHost.audio.state)}`);
+    console.log(`  audio output ${await page.evaluate(() => runner.audioState)}`);
   } finally {
     await close();
   }
@@ -122,17 +121,17 @@ async function stages() {
   mkdirSync(shots, { recursive: true });
   const { page, close } = await openPage(webDir, kShotWidth, kShotHeight);
   const shoot = async (name) => page.screenshot({ path: join(shots, `${name}.png`) });
-  const waits = () => page.evaluate(() => Module._tintdeck_key_waits());
+  const waits = () => page.evaluate(() => runner.keyWaits);
   const press = async (key) => {
     const before = await waits();
     await page.keyboard.press(key);
-    await until(page, (n) => Module._tintdeck_key_waits() > n && Module._tintdeck_waiting_for_key() === 1, before);
+    await until(page, (n) => runner.keyWaits > n && runner.waitingForKey, before);
   };
   const ended = () => until(page, () => !page.running && !document.getElementById("end").hidden);
   try {
     await shoot("0-ready");
     await page.click("#sample");
-    await until(page, () => Module._tintdeck_waiting_for_key() === 1);
+    await until(page, () => runner.waitingForKey);
     await shoot("1-grid");
     for (const key of ["ArrowUp", "ArrowLeft", "ArrowLeft"]) await press(key);
     await press("Enter");
@@ -140,15 +139,15 @@ async function stages() {
     await press("Escape");
     await shoot("3-page-turn");
     await page.keyboard.press("Escape");
-    await until(page, () => Module._tintdeck_audio_idle() === 0);
-    await until(page, () => Module._tintdeck_audio_idle() === 1);
+    await until(page, () => !runner.soundIdle);
+    await until(page, () => runner.soundIdle);
     await shoot("4-closing-scene");
     await ended();
     await shoot("5-end");
     await page.evaluate(() => (document.getElementById("command").value = ""));
     await page.type("#command", "missing.inc");
     await page.click("#commandForm button");
-    await until(page, () => Module._tintdeck_waiting_for_key() === 1);
+    await until(page, () => runner.waitingForKey);
     await shoot("6-missing-file");
     await page.keyboard.press("Escape");
     await ended();

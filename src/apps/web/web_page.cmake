@@ -21,15 +21,22 @@ target_link_options(tintdeck_web PRIVATE
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH
   -sEXPORTED_RUNTIME_METHODS=ccall,FS,UTF8ToString,stringToUTF8
-  -sEXPORTED_FUNCTIONS=_tintdeck_run,_tintdeck_key_names,_tintdeck_key_down,_tintdeck_request_end,_tintdeck_waiting_for_key,_tintdeck_key_waits,_tintdeck_present,_tintdeck_frame_info,_tintdeck_audio_start,_tintdeck_audio_fill,_tintdeck_audio_idle,_tintdeck_outcome_reason,_tintdeck_outcome_failure,_tintdeck_failure_text
+  -sEXPORTED_FUNCTIONS=_tintdeck_run,_tintdeck_key_names,_tintdeck_key_codes,_tintdeck_key_down,_tintdeck_request_end,_tintdeck_waiting_for_key,_tintdeck_key_waits,_tintdeck_present,_tintdeck_frame_info,_tintdeck_audio_start,_tintdeck_audio_fill,_tintdeck_audio_idle,_tintdeck_outcome_reason,_tintdeck_outcome_failure,_tintdeck_failure_text
   "SHELL:--pre-js ${tintdeck_host_glue}"
   "SHELL:--embed-file ${tintdeck_sample}@/usr/share/tintdeck/COLORS.INC")
 
-foreach(file IN LISTS tintdeck_page_files)
+# The program runner is the host's, beside its glue; the rest is the page's own.
+set(tintdeck_host_page_files tintdeck_runner.js)
+foreach(file IN LISTS tintdeck_page_files tintdeck_host_page_files)
+  if(file IN_LIST tintdeck_host_page_files)
+    set(source ${PROJECT_SOURCE_DIR}/src/hosts/web/${file})
+  else()
+    set(source ${CMAKE_CURRENT_SOURCE_DIR}/web/${file})
+  endif()
   add_custom_command(
     OUTPUT ${TINTDECK_WEB_OUT}/${file}
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/web/${file} ${TINTDECK_WEB_OUT}/${file}
-    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/${file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${TINTDECK_WEB_OUT}/${file}
+    DEPENDS ${source}
     VERBATIM)
   list(APPEND tintdeck_page_outputs ${TINTDECK_WEB_OUT}/${file})
 endforeach()

@@ -1,6 +1,6 @@
 // The web host's side in the page, loaded with the program's module: keys
-// from the screen's canvas, frames onto it, and the audio output. The page
-// calls Module.tintdeckHost.attach(box, canvas) once.
+// handed on by the program runner, frames onto the screen's canvas, and the
+// audio output. The runner calls Module.tintdeckHost.attach(box, canvas) once.
 Module.tintdeckHost = (() => {
   const kBlinkHalfMs = (16 * 1000) / 70;
   // Samples per request of the audio output: about 21 ms at 48 kHz.
@@ -35,7 +35,6 @@ Module.tintdeckHost = (() => {
       canvas = screenCanvas;
       context = canvas.getContext("2d", { alpha: false });
       if (host.audio) Module._tintdeck_audio_start(host.audio.sampleRate, kAudioRequest);
-      canvas.addEventListener("keydown", keyDown);
       new ResizeObserver(() => host.askForFrame()).observe(box);
       document.addEventListener("fullscreenchange", () => host.askForFrame());
     },
@@ -74,6 +73,11 @@ Module.tintdeckHost = (() => {
       // A resume asked for while a suspend is under way follows it.
       if (host.audio && (asleep || host.audio.state === "suspended")) host.audio.resume();
       asleep = false;
+    },
+
+    // A key event the runner hands on: the program's, or Alt+Enter.
+    keyDown(event) {
+      keyDown(event);
     },
 
     // Browsers let audio play only after a user gesture: called from each one.
@@ -145,11 +149,9 @@ Module.tintdeckHost = (() => {
     stringToUTF8(event.key, names + kKeyNameBytes, kKeyNameBytes);
     const taken = Module._tintdeck_key_down(modifiers(event));
     if (taken === 2) {
-      event.preventDefault();
       if (!event.repeat) host.toggleFullScreen();
       return;
     }
-    if (taken === 1) event.preventDefault();
     host.wake();
   }
 

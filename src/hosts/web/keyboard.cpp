@@ -107,6 +107,19 @@ KeyUsage UsageFromDomCode(std::string_view code) {
   return NumberedPlace(code);
 }
 
+std::string PcKeyDomCodes() {
+  std::string codes;
+  const auto add = [&codes](std::string_view code) {
+    if (!codes.empty()) codes += ' ';
+    codes += code;
+  };
+  for (const NamedPlace& place : kNamedPlaces) add(place.code);
+  for (char letter = 'A'; letter <= 'Z'; ++letter) add(std::string("Key") + letter);
+  for (char digit = '0'; digit <= '9'; ++digit) add(std::string("Digit") + digit);
+  for (int number = 1; number <= 12; ++number) add("F" + std::to_string(number));
+  return codes;
+}
+
 DomKeyResult DomKeyboard::OnKeyDown(const DomKeyEvent& event) {
   KeyPress press;
   press.usage = UsageFromDomCode(event.code);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +14,10 @@ namespace tintdeck {
 
 // The place a KeyboardEvent.code names; KeyUsage::None for a key the PC lacks.
 KeyUsage UsageFromDomCode(std::string_view code);
+
+// Every KeyboardEvent.code that names a key of the PC keyboard, blank-separated:
+// the keys the program may read, which the page tells from its own once.
+std::string PcKeyDomCodes();
 
 // The modifier state of a key event, as bits.
 enum DomModifier : uint32_t {

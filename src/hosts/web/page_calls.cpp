@@ -54,6 +54,12 @@ EMSCRIPTEN_KEEPALIVE char* tintdeck_key_names() {
   return tintdeck::keyNames;
 }
 
+// The codes of the PC keyboard's keys, blank-separated.
+EMSCRIPTEN_KEEPALIVE const char* tintdeck_key_codes() {
+  static const std::string codes = tintdeck::PcKeyDomCodes();
+  return codes.c_str();
+}
+
 // A key went down, named in the key buffer: 0 the page keeps it (a key-down
 // that stores nothing), 1 the program took it, 2 the page's own full-screen key.
 EMSCRIPTEN_KEEPALIVE int tintdeck_key_down(uint32_t modifiers) {

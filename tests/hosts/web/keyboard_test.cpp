@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace tintdeck {
 namespace {
 
@@ -30,6 +34,23 @@ TEST(DomKeyCodes, NameTheirKeysPlaces) {
       {"", KeyUsage::None},
   };
   for (const auto& c : cases) EXPECT_EQ(UsageFromDomCode(c.code), c.usage) << c.code;
+}
+
+// The page tells the program's keys from its own by this list: every code in
+// it names a PC key, and every PC key the mapping names is in it.
+TEST(DomKeyCodes, TheirListHoldsEveryPcKey) {
+  std::vector<std::string> listed;
+  std::string rest = PcKeyDomCodes();
+  for (std::size_t blank; (blank = rest.find(' ')) != std::string::npos; rest.erase(0, blank + 1)) {
+    listed.push_back(rest.substr(0, blank));
+  }
+  listed.push_back(rest);
+  for (const std::string& code : listed) EXPECT_NE(UsageFromDomCode(code), KeyUsage::None) << code;
+  EXPECT_EQ(listed.size(), 56u + 26 + 10 + 12);
+  for (const char* code : {"Enter", "Escape", "ArrowLeft", "Home", "End", "KeyQ", "Digit0", "F12",
+                           "ShiftLeft", "NumpadEnter"}) {
+    EXPECT_NE(std::find(listed.begin(), listed.end(), code), listed.end()) << code;
+  }
 }
 
 struct Case {
