@@ -27,15 +27,17 @@ packages=(
 web=(emscripten nodejs)
 # The tests, the sanitizers, the fuzzers, the package check and the benchmarks;
 # POV-Ray itself, the oracle of what its include files and example scenes
-# declare; Debian's headless chromium for the page; the arm64 build of make
-# test: a cross compiler, the target's libraries beside the host's (Debian's
-# multiarch) and qemu to run its programs.
+# declare; python3, whose shlex the page's command words are checked against;
+# Debian's headless chromium for the page; the arm64 build of make test: a
+# cross compiler, the target's libraries beside the host's (Debian's multiarch)
+# and qemu to run its programs.
 tests=(
   libgtest-dev googletest libbenchmark-dev
   clang-format
   clang-14 libclang-rt-14-dev
   dpkg-dev file desktop-file-utils lintian
   povray povray-includes povray-examples
+  python3
   xvfb
   chromium
   g++-aarch64-linux-gnu qemu-user
