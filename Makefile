@@ -46,6 +46,7 @@ run: programs
 
 test-release: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	tools/check-test-names.sh $(BUILD)
 
 build-sanitized: test-deps
 	cmake -S . -B $(SANITIZED) -DCMAKE_BUILD_TYPE=Debug -DTINTDECK_SANITIZE=ON -DTINTDECK_TESTS=ON -DTINTDECK_BENCHMARKS=OFF \

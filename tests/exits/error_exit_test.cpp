@@ -7,6 +7,7 @@
 #include <cctype>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "program/program_run.hpp"
@@ -38,6 +39,11 @@ struct FailureCase {
   std::function<std::string(const std::string&)> line;
   int number;
 };
+
+// The case's label, not its functions' bytes.
+void PrintTo(const FailureCase& c, std::ostream* out) {
+  *out << c.label;
+}
 
 const FailureCase kCases[] = {
     {"MissingFileByFullName", [](const ColorFolder& f) { return f.Path("mine.inc"); },

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "program/program_run.hpp"
@@ -82,6 +83,15 @@ struct PackingCase {
   int32_t packed;
 };
 
+// "R50G32B13": the levels, as a test's name and in its messages.
+std::string LevelsName(const PackingCase& c) {
+  return "R" + std::to_string(c.red) + "G" + std::to_string(c.green) + "B" + std::to_string(c.blue);
+}
+
+void PrintTo(const PackingCase& c, std::ostream* out) {
+  *out << LevelsName(c) << " packs as " << c.packed;
+}
+
 class Packing : public SwatchGrid, public ::testing::WithParamInterface<PackingCase> {};
 
 TEST_P(Packing, PacksTheLevelsIntoTheSlot) {
@@ -99,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, Packing,
                          ::testing::Values(PackingCase{63, 0, 0, 63}, PackingCase{0, 63, 0, 16128},
                                            PackingCase{0, 0, 63, 4128768},
                                            PackingCase{50, 32, 13, 860210},
-                                           PackingCase{63, 63, 63, 4144959}));
+                                           PackingCase{63, 63, 63, 4144959}),
+                         [](const auto& info) { return LevelsName(info.param); });
 
 TEST_F(SwatchGrid, TheFirstColourFillsItsSwatchStoresItsRecordAndRetitles) {
   AddSwatch(services, state, Result("First", 16, 32, 47), 1, {0, 0});

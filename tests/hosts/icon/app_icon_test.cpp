@@ -8,6 +8,7 @@
 #include <array>
 #include <set>
 #include <stdexcept>
+#include <string>
 
 namespace tintdeck {
 namespace {
@@ -73,7 +74,8 @@ TEST_P(AppIconAtEverySize, FramedInWhiteWithTransparentRoundedCorners) {
   EXPECT_EQ(At(icon, middle, layout.frame + layout.inset - 1), (Pixel{0, 0, 0, 255}));
 }
 
-INSTANTIATE_TEST_SUITE_P(DesignedSizes, AppIconAtEverySize, ::testing::ValuesIn(kIconSizes));
+INSTANTIATE_TEST_SUITE_P(DesignedSizes, AppIconAtEverySize, ::testing::ValuesIn(kIconSizes),
+                         [](const auto& info) { return "Size" + std::to_string(info.param); });
 
 TEST(AppIcon, TheCursorRingsOneSwatchWhereThereIsRoomForIt) {
   for (const int size : kIconSizes) {
