@@ -63,40 +63,40 @@ test("the countdown shows several of the recorder's pictures in their order", as
   try {
     await page.click("#sample");
     const keyWait = (since) =>
-      page.waitForFunction(
-        (n) => Module._tintdeck_key_waits() > n && Module._tintdeck_waiting_for_key() === 1,
-        { timeout: 30000 },
-        since,
-      );
+      page.waitForFunction((n) => runner.keyWaits > n && runner.waitingForKey, { timeout: 30000 }, since);
     await keyWait(0);
     await page.keyboard.press("Escape"); // on to the last page
     await keyWait(1);
-    // Every frame shown from now on, read back from the canvas: one pixel of
-    // each whole-number block, hashed as pictureHash hashes.
+    // Every frame shown from now on, read back as the page drew it: one pixel
+    // of each whole-number block, hashed as pictureHash hashes. Reading the
+    // screen shows it once more; that frame is not read again.
     await page.evaluate(() => {
-      page.countdownFrames = [];
-      Module.tintdeckHost.onFrame = () => {
-        const canvas = document.getElementById("canvas");
-        const across = canvas.width / 320;
-        const down = canvas.height / 200;
+      window.countdownFrames = [];
+      let reading = false;
+      runner.onFrame = async () => {
+        if (reading) return;
+        reading = true;
+        const screen = await runner.screenPixels();
+        reading = false;
+        const across = screen.width / 320;
+        const down = screen.height / 200;
         if (!Number.isInteger(across) || !Number.isInteger(down)) return;
-        const all = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
         let hash = 0x811c9dc5;
         for (let y = 0; y < 200; ++y) {
           for (let x = 0; x < 320; ++x) {
-            const at = (y * down * canvas.width + x * across) * 4;
-            for (let c = 0; c < 3; ++c) hash = Math.imul(hash ^ all[at + c], 0x01000193) >>> 0;
+            const at = (y * down * screen.width + x * across) * 4;
+            for (let c = 0; c < 3; ++c) hash = Math.imul(hash ^ screen.data[at + c], 0x01000193) >>> 0;
           }
         }
-        page.countdownFrames.push({ hash, at: performance.now() });
+        window.countdownFrames.push({ hash, at: performance.now() });
       };
     });
     const lastHash = stages[last].hash;
     await page.keyboard.press("Escape"); // on to the closing scene
-    await page.waitForFunction((red) => page.countdownFrames.some((frame) => frame.hash === red), { timeout: 30000 }, lastHash);
+    await page.waitForFunction((red) => window.countdownFrames.some((frame) => frame.hash === red), { timeout: 30000 }, lastHash);
     const frames = await page.evaluate(() => {
-      Module.tintdeckHost.onFrame = null;
-      return page.countdownFrames;
+      runner.onFrame = null;
+      return window.countdownFrames;
     });
 
     const stageOf = new Map(stages.map((stage, k) => [stage.hash, k]));
