@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -111,17 +112,18 @@ bool RunPovray(const std::filesystem::path& folder,
 void ReadAnswers(const std::string& console, const std::vector<DeclaredName>& names,
                  OracleAnswer& answer) {
   std::istringstream lines(console);
-  const std::regex component(R"(^(\d+)((\[\d+\])*) ([rgbft]) (-?[0-9.]+)\s*$)");
+  const std::regex component(R"(^(\d+)((\[\d+\])*) ([rgbft]) (\S+)\s*$)");
+  const std::regex defined(R"(^(\d+) d\s*$)");
   for (std::string line; std::getline(lines, line);) {
     if (line.rfind(kMark, 0) != 0) continue;
     const std::string said = line.substr(kMark.size());
     std::smatch match;
-    if (std::regex_match(said, match, std::regex(R"(^(\d+) d\s*$)"))) {
+    if (std::regex_match(said, match, defined)) {
       answer.defined[names[std::stoul(match[1])].name] = true;
     } else if (std::regex_match(said, match, component)) {
       const std::string name = names[std::stoul(match[1])].name + match[2].str();
       const int part = std::string("rgbft").find(match[4].str()[0]);
-      answer.colours[name].value[part] = std::stod(match[5]);
+      answer.colours[name].value[part] = std::strtod(match[5].str().c_str(), nullptr);
     }
   }
 }
