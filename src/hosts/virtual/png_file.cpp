@@ -17,7 +17,7 @@ namespace {
 // Where the encoded bytes go: memory, or a file as they come.
 struct PngOutput {
   std::vector<uint8_t>* bytes = nullptr;
-  std::ofstream* file = nullptr;
+  std::ostream* file = nullptr;
   bool outOfMemory = false;
   bool writeFailed = false;
 };
@@ -40,25 +40,48 @@ void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
 
 void FlushNothing(png_structp) {}
 
-// One row of the image, each pixel repeated scale times across.
-void EnlargeRow(const RgbImage& image, int y, int scale, uint8_t* row) {
-  const uint8_t* from = &image.rgb[static_cast<std::size_t>(y) * image.width * 3];
-  for (int x = 0; x < image.width; ++x, from += 3) {
+// What is encoded: the rows of an image, one at a time.
+struct RowSource {
+  int width = 0;
+  int height = 0;
+  int dotsPerInch = 0;  // 0: no print resolution
+  std::function<void(int y, uint8_t* rgb)> fillRow;
+};
+
+RowSource RowsOf(const RgbImage& image) {
+  return {image.width, image.height, 0, [&image](int y, uint8_t* rgb) {
+            std::memcpy(rgb, &image.rgb[static_cast<std::size_t>(y) * image.width * 3],
+                        static_cast<std::size_t>(image.width) * 3);
+          }};
+}
+
+// One row, each pixel repeated scale times across.
+void EnlargeRow(const uint8_t* from, int width, int scale, uint8_t* row) {
+  for (int x = 0; x < width; ++x, from += 3) {
     for (int k = 0; k < scale; ++k, row += 3) std::memcpy(row, from, 3);
   }
 }
 
-// Each row is enlarged into `row` and handed over scale times, so the
-// encoder never needs more than one enlarged row; false when libpng gave up.
-bool WriteRows(png_structp png, png_infop info, const RgbImage& image, int scale, png_bytep row) {
+// The rows are made in `source` and enlarged into `enlarged`; each is handed
+// over scale times, so the encoder never needs more than one enlarged row;
+// false when libpng gave up.
+bool WriteRows(png_structp png, png_infop info, const RowSource& rows, int scale, uint8_t* source,
+               png_bytep enlarged) {
   if (setjmp(png_jmpbuf(png))) return false;
-  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width) * scale,
-               static_cast<png_uint_32>(image.height) * scale, 8, PNG_COLOR_TYPE_RGB,
+  png_set_IHDR(png, info, static_cast<png_uint_32>(rows.width) * scale,
+               static_cast<png_uint_32>(rows.height) * scale, 8, PNG_COLOR_TYPE_RGB,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (rows.dotsPerInch > 0) {
+    // PNG counts dots a metre: an inch is 0.0254 m.
+    const auto perMetre = static_cast<png_uint_32>(
+        (static_cast<int64_t>(rows.dotsPerInch) * scale * 10000 + 127) / 254);
+    png_set_pHYs(png, info, perMetre, perMetre, PNG_RESOLUTION_METER);
+  }
   png_write_info(png, info);
-  for (int y = 0; y < image.height; ++y) {
-    EnlargeRow(image, y, scale, row);
-    for (int k = 0; k < scale; ++k) png_write_row(png, row);
+  for (int y = 0; y < rows.height; ++y) {
+    rows.fillRow(y, source);
+    EnlargeRow(source, rows.width, scale, enlarged);
+    for (int k = 0; k < scale; ++k) png_write_row(png, enlarged);
   }
   png_write_end(png, nullptr);
   return true;
@@ -73,16 +96,16 @@ void CheckImage(const RgbImage& image, int scale) {
 }
 
 // Encodes into output; throws as EncodePng does.
-void Encode(const RgbImage& image, int scale, PngOutput& output) {
-  CheckImage(image, scale);
-  std::vector<uint8_t> row(static_cast<std::size_t>(image.width) * scale * 3);
+void Encode(const RowSource& rows, int scale, PngOutput& output) {
+  std::vector<uint8_t> source(static_cast<std::size_t>(rows.width) * 3);
+  std::vector<uint8_t> row(static_cast<std::size_t>(rows.width) * scale * 3);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (png == nullptr) throw std::runtime_error("PNG encoder could not start");
   png_infop info = png_create_info_struct(png);
   bool written = false;
   if (info != nullptr) {
     png_set_write_fn(png, &output, AppendBytes, FlushNothing);
-    written = WriteRows(png, info, image, scale, row.data());
+    written = WriteRows(png, info, rows, scale, source.data(), row.data());
   }
   png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
   if (output.outOfMemory) throw std::bad_alloc();
@@ -96,7 +119,8 @@ std::vector<uint8_t> EncodePng(const RgbImage& image, int scale) {
   std::vector<uint8_t> bytes;
   PngOutput output;
   output.bytes = &bytes;
-  Encode(image, scale, output);
+  CheckImage(image, scale);
+  Encode(RowsOf(image), scale, output);
   return bytes;
 }
 
@@ -110,12 +134,22 @@ void WritePngFile(const std::string& path, const RgbImage& image, int scale) {
   PngOutput output;
   output.file = &file;
   try {
-    Encode(image, scale, output);
+    Encode(RowsOf(image), scale, output);
   } catch (const std::ios_base::failure&) {
     fail();
   }
   file.close();
   if (!file) fail();
+}
+
+void WritePngRows(std::ostream& out, int width, int height, int scale, int dotsPerInch,
+                  const std::function<void(int y, uint8_t* rgb)>& fillRow) {
+  if (width <= 0 || height <= 0)
+    throw std::invalid_argument("PNG encoding needs a non-empty image");
+  if (scale < 1 || scale > 64) throw std::invalid_argument("PNG scale must be 1..64");
+  PngOutput output;
+  output.file = &out;
+  Encode({width, height, dotsPerInch, fillRow}, scale, output);
 }
 
 }  // namespace tintdeck

@@ -15,6 +15,7 @@
 
 #include "hosts/command_line/quoted_text.hpp"
 #include "hosts/virtual/key_script.hpp"
+#include "hosts/virtual/palette_files.hpp"
 #include "hosts/virtual/png_file.hpp"
 #include "hosts/virtual/trace_writer.hpp"
 #include "hosts/virtual/wav_file.hpp"
@@ -100,6 +101,16 @@ void AddRecorderOptions(CommandLine& line, RecordOptions& options) {
             .valueName = "N",
             .help = "PNG pixels per screen pixel, each way (1 to 64, default 1)",
             .apply = [&options](const std::string& value) { options.scale = ScaleOf(value); }});
+  line.Add({.name = "palette",
+            .valueName = "FILE",
+            .help = "also write every colour loaded to FILE (.gpl, .css, .json, .pov or .png)",
+            .apply = [&options](const std::string& value) {
+              if (!PaletteFormatOf(value)) {
+                throw CommandLineError("--palette: '" + value + "' does not end in " +
+                                       PaletteExtensions());
+              }
+              options.palettes.push_back(value);
+            }});
 }
 
 void TakeCommandLine(const CommandLine& line, RecordOptions& options) {
@@ -140,11 +151,16 @@ RecordOptions ParseRecordOptions(int argc, const char* const* argv) {
 
 namespace {
 
-// The trace, and the screen as it stood when the program ended.
+// The trace, the colours loaded, and the screen as it stood when the program ended.
 class RunTrace final : public TraceWriter {
  public:
   RunTrace(std::ostream& out, VirtualHost& host)
       : TraceWriter(out, [&host] { return host.Now(); }), host_(host) {}
+
+  void ColorLoaded(const LoadedColor& color) override {
+    TraceWriter::ColorLoaded(color);
+    colors.push_back(color);
+  }
 
   void ProgramEnded(std::string_view reason, int status) override {
     TraceWriter::ProgramEnded(reason, status);
@@ -153,6 +169,7 @@ class RunTrace final : public TraceWriter {
   }
 
   std::optional<RgbImage> finalScreen;
+  std::vector<LoadedColor> colors;
 
  private:
   VirtualHost& host_;
@@ -274,6 +291,13 @@ int Record(const RecordOptions& options, std::ostream& errors, const Program& pr
     WriteSpeakerWav(outputs.PathOf("audio.wav"), host.Tones(), host.Now());
   } catch (const std::exception& error) {
     outputs.Note(error.what());
+  }
+  for (const std::string& palette : options.palettes) {
+    try {
+      WritePaletteFile(palette, trace.colors, LibraryName(options.typedTail), options.scale);
+    } catch (const std::exception& error) {
+      outputs.Note(error.what());
+    }
   }
   traceFile.close();
   if (!traceFile) outputs.Note("cannot write " + outputs.PathOf("trace.jsonl"));

@@ -24,7 +24,9 @@ struct RecordOptions {
   std::vector<ScriptedKey> script;
   std::string outDir = "tintdeck-record.out";
   ClockTime clock;
-  int scale = 1;          // PNG pixels per screen pixel, each way
+  int scale = 1;  // PNG pixels per screen pixel, each way
+  // --palette: files of every colour loaded, each in its extension's format.
+  std::vector<std::string> palettes;
   std::string typedTail;  // the program's arguments joined with single blanks
   ProgramSettings settings;
   bool help = false;

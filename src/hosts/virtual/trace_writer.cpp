@@ -49,6 +49,17 @@ std::string JsonBytes(std::string_view bytes) {
   return json;
 }
 
+std::string ColorFields(const LoadedColor& color) {
+  const auto number = [](std::string_view name, float value) {
+    return ",\"" + std::string(name) + "\":" + ShortestDecimal(value);
+  };
+  return "\"name\":" + JsonBytes(color.name) + ",\"file\":" + JsonBytes(color.file) +
+         Field("line", color.line) + number("red", color.red) + number("green", color.green) +
+         number("blue", color.blue) + number("alpha", color.alpha) +
+         number("transmit", color.transmit) + ",\"valid\":" + (color.valid ? "true" : "false") +
+         Field("slot", color.slot) + Field("cell", color.cell) + Field("page", color.page);
+}
+
 TraceWriter::TraceWriter(std::ostream& out, std::function<TimerPeriods()> now)
     : out_(out), now_(std::move(now)) {}
 
@@ -79,15 +90,7 @@ void TraceWriter::PaletteDefault() {
 }
 
 void TraceWriter::ColorLoaded(const LoadedColor& color) {
-  const auto number = [](std::string_view name, float value) {
-    return ",\"" + std::string(name) + "\":" + ShortestDecimal(value);
-  };
-  Line("colour", ",\"name\":" + JsonBytes(color.name) + ",\"file\":" + JsonBytes(color.file) +
-                     Field("line", color.line) + number("red", color.red) +
-                     number("green", color.green) + number("blue", color.blue) +
-                     number("alpha", color.alpha) + number("transmit", color.transmit) +
-                     ",\"valid\":" + (color.valid ? "true" : "false") + Field("slot", color.slot) +
-                     Field("cell", color.cell) + Field("page", color.page));
+  Line("colour", "," + ColorFields(color));
 }
 
 void TraceWriter::Printed(int row, int column, int color, std::string_view bytes) {

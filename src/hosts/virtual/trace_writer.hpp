@@ -20,6 +20,9 @@ std::string TraceTime(TimerPeriods time);
 // U+00bb: printable ASCII as it is, the rest as \u00bb (valid JSON and UTF-8).
 std::string JsonBytes(std::string_view bytes);
 
+// The fields of a colour event, from "name" to "page", without braces.
+std::string ColorFields(const LoadedColor& color);
+
 class TraceWriter : public TraceSink {
  public:
   // now() tells the virtual time of each event.

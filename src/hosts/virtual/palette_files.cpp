@@ -1,0 +1,144 @@
+#include "hosts/virtual/palette_files.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <utility>
+
+#include "hosts/virtual/palette_sheet.hpp"
+#include "hosts/virtual/palette_text.hpp"
+#include "hosts/virtual/png_file.hpp"
+
+namespace tintdeck {
+namespace {
+
+constexpr std::array<std::pair<std::string_view, PaletteFormat>, 5> kExtensions = {{
+    {".gpl", PaletteFormat::Gimp},
+    {".css", PaletteFormat::Css},
+    {".json", PaletteFormat::Json},
+    {".pov", PaletteFormat::Povray},
+    {".png", PaletteFormat::Sheet},
+}};
+
+// Printed at 150 dots an inch, a sheet at scale 1 is an A4 page wide.
+constexpr int kSheetDotsPerInch = 150;
+
+bool EndsWithFolded(std::string_view text, std::string_view ending) {
+  if (text.size() < ending.size()) return false;
+  const std::string_view tail = text.substr(text.size() - ending.size());
+  for (std::size_t i = 0; i < tail.size(); ++i) {
+    const char c =
+        tail[i] >= 'A' && tail[i] <= 'Z' ? static_cast<char>(tail[i] - 'A' + 'a') : tail[i];
+    if (c != ending[i]) return false;
+  }
+  return true;
+}
+
+std::string Contents(PaletteFormat format, const std::vector<LoadedColor>& colors,
+                     std::string_view library) {
+  switch (format) {
+    case PaletteFormat::Gimp:
+      return GimpPalette(colors, library);
+    case PaletteFormat::Css:
+      return CssProperties(colors, library);
+    case PaletteFormat::Json:
+      return JsonPalette(colors);
+    case PaletteFormat::Povray:
+      return PovrayLibrary(colors, library);
+    case PaletteFormat::Sheet:
+      break;
+  }
+  return {};
+}
+
+[[noreturn]] void Refuse(const std::string& path, int error) {
+  throw std::runtime_error("cannot write " + path + ": " + std::strerror(error));
+}
+
+// A new file beside the name, made with the permissions a new file gets.
+int OpenBeside(const std::string& path, std::string& temporary) {
+  for (int attempt = 0;; ++attempt) {
+    temporary = path + ".part-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST || attempt == 100) return fd;
+  }
+}
+
+// `write` puts the whole file into the stream it is given.
+void WriteBeside(const std::string& path, const std::function<void(std::ostream&)>& write) {
+  std::string temporary;
+  const int fd = OpenBeside(path, temporary);
+  if (fd < 0) Refuse(path, errno);
+  close(fd);
+  int error = 0;
+  errno = 0;
+  try {
+    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+    if (file) write(file);
+    file.close();
+    if (!file) error = errno != 0 ? errno : EIO;
+  } catch (const std::ios_base::failure&) {
+    error = errno != 0 ? errno : EIO;
+  } catch (...) {
+    unlink(temporary.c_str());
+    throw;
+  }
+  if (error == 0 && std::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+  if (error != 0) {
+    unlink(temporary.c_str());
+    Refuse(path, error);
+  }
+}
+
+}  // namespace
+
+std::optional<PaletteFormat> PaletteFormatOf(std::string_view path) {
+  for (const auto& [extension, format] : kExtensions) {
+    if (EndsWithFolded(path, extension) && path.size() > extension.size() &&
+        path[path.size() - extension.size() - 1] != '/') {
+      return format;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string PaletteExtensions() {
+  std::string list;
+  for (std::size_t i = 0; i < kExtensions.size(); ++i) {
+    if (i > 0) list += i + 1 == kExtensions.size() ? " or " : ", ";
+    list += kExtensions[i].first;
+  }
+  return list;
+}
+
+std::string LibraryName(std::string_view typedTail) {
+  if (typedTail.empty()) return "COLORS.INC";
+  const std::size_t slash = typedTail.find_last_of('/');
+  return std::string(slash == std::string_view::npos ? typedTail : typedTail.substr(slash + 1));
+}
+
+void WritePaletteFile(const std::string& path, const std::vector<LoadedColor>& colors,
+                      std::string_view library, int scale) {
+  const std::optional<PaletteFormat> format = PaletteFormatOf(path);
+  if (!format) throw std::runtime_error(path + " names no palette format");
+  if (*format != PaletteFormat::Sheet) {
+    const std::string text = Contents(*format, colors, library);
+    WriteBeside(path, [&text](std::ostream& out) { out << text; });
+    return;
+  }
+  PaletteSheet sheet(colors, library);
+  WriteBeside(path, [&](std::ostream& out) {
+    WritePngRows(out, sheet.Width(), sheet.Height(), scale, kSheetDotsPerInch,
+                 [&sheet](int y, uint8_t* rgb) { sheet.FillRow(y, rgb); });
+  });
+}
+
+}  // namespace tintdeck

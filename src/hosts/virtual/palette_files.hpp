@@ -1,0 +1,32 @@
+// tintdeck-record --palette FILE: the colours a run loaded, in the format the
+// file's extension names.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "machine/loaded_color.hpp"
+
+namespace tintdeck {
+
+enum class PaletteFormat { Gimp, Css, Json, Povray, Sheet };
+
+// By the extension, in either case: .gpl .css .json .pov .png; nothing for another.
+std::optional<PaletteFormat> PaletteFormatOf(std::string_view path);
+
+// The extensions, for a message: ".gpl, .css, .json, .pov or .png".
+std::string PaletteExtensions();
+
+// The colour file's name as a palette's name: the last part of the command
+// tail, or COLORS.INC for an empty one (the file the program then opens).
+std::string LibraryName(std::string_view typedTail);
+
+// Writes the whole file beside its name, then renames it over the name, so a
+// file that could not be written leaves nothing half-written there. Throws
+// std::runtime_error naming the file. `scale` enlarges the sheet.
+void WritePaletteFile(const std::string& path, const std::vector<LoadedColor>& colors,
+                      std::string_view library, int scale);
+
+}  // namespace tintdeck
