@@ -28,7 +28,8 @@ web=(emscripten nodejs)
 # The tests, the sanitizers, the fuzzers, the package check and the benchmarks;
 # POV-Ray itself, the oracle of what its include files and example scenes
 # declare; python3, whose shlex the page's command words are checked against;
-# Debian's headless chromium for the page; the arm64 build of make test: a
+# Debian's headless chromium for the page; xclip, which reads back what the
+# window copied; the arm64 build of make test: a
 # cross compiler, the target's libraries beside the host's (Debian's multiarch)
 # and qemu to run its programs.
 tests=(
@@ -38,7 +39,7 @@ tests=(
   dpkg-dev file desktop-file-utils lintian
   povray povray-includes povray-examples
   python3
-  xvfb
+  xvfb xclip
   chromium
   g++-aarch64-linux-gnu qemu-user
   libstdc++6:arm64 libpng-dev:arm64 zlib1g-dev:arm64 libgtest-dev:arm64 libsdl2-dev:arm64

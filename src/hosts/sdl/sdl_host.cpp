@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "hosts/sdl/clipboard.hpp"
 #include "hosts/sdl/end_signals.hpp"
 #include "machine/exit_status.hpp"
 #include "machine/wall_clock.hpp"
@@ -332,6 +333,14 @@ void SdlHost::HandleEvent(const SDL_Event& event) {
 }
 
 void SdlHost::HandleKeyDown(const SDL_KeyboardEvent& key) {
+  if (key.repeat == 0 && IsCopyKey(key.keysym)) {
+    std::optional<LoadedColor> selected;
+    {
+      auto lock = machine_.Lock();
+      selected = machine_.selection.color;
+    }
+    CopyColor(selected);
+  }
   // Held keys repeat as the PC's typematic did: every repeat is a key going down.
   const KeyDown down = keyboard_.OnKeyDown({key.keysym.scancode, key.keysym.sym, key.keysym.mod});
   switch (down.kind) {
