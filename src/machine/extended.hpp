@@ -77,8 +77,10 @@ inline Extended ExtendedFromParts(uint64_t significand, int32_t exponent) {
 #endif
 }
 
-// Sine and cosine within the last place of the 64-bit significand for the
-// angles of a few turns; the same bits for long double and SoftExtended.
+// Sine and cosine within the last place of the 64-bit significand for every
+// angle up to 2^30 in size, next to the multiples of pi/2 too (the remainder
+// of the reduction is carried to about 2^-160); no value (NaN) beyond. The
+// same bits for long double and SoftExtended.
 template <typename Real>
 Real Sine(Real x);
 template <typename Real>

@@ -1,9 +1,8 @@
 // Sine and cosine built from the four rounded operations only, so that the
 // floating-point unit and SoftExtended give the same bits. The angle is
-// reduced by a multiple of pi/2 held in three pieces (about 160 bits, enough
-// for any angle of a few turns), carried on as a leading part and a
-// correction, and the Taylor series of the reduced angle (|r| <= pi/4) is
-// summed from its small end, the leading term added last.
+// reduced by a multiple of pi/2 held in five pieces (191 bits), carried on as
+// a leading part and a correction, and the Taylor series of the reduced angle
+// (|r| <= pi/4) is summed from its small end, the leading term added last.
 #include <cmath>
 #include <cstddef>
 #include <type_traits>
@@ -30,11 +29,16 @@ Real Make(Constant c) {
   return c.negative ? -magnitude : magnitude;
 }
 
-// pi/2 = kHalfPi1 + kHalfPi2 + kHalfPi3 + (about 2e-51); the first piece has
-// 32 bits, so its product with a quadrant count below 2^31 is exact.
+// pi/2 = kHalfPi1 + ... + kHalfPi5 + (less than 2^-191). The first four pieces
+// have at most 32 bits, so their products with a quadrant count below 2^31 are
+// exact: the reduction loses nothing to them however close the angle comes to
+// a multiple of pi/2, where the true remainder has far fewer leading bits than
+// the angle.
 constexpr Constant kHalfPi1{false, 0xC90FDAA200000000, -63};
-constexpr Constant kHalfPi2{false, 0x85A308D313198A2E, -97};
-constexpr Constant kHalfPi3{false, 0xDC1CD129024E088A, -167};
+constexpr Constant kHalfPi2{false, 0x85A308D000000000, -97};
+constexpr Constant kHalfPi3{false, 0xC4C6628B00000000, -127};
+constexpr Constant kHalfPi4{false, 0x80DC1CD100000000, -159};
+constexpr Constant kHalfPi5{false, 0xA4093822299F31D0, -193};
 constexpr Constant kTwoOverPi{false, 0xA2F9836E4E44152A, -64};
 // Beyond this the quadrant count no longer fits the exact first piece.
 constexpr Constant kLargestAngle{false, uint64_t{1} << 63, -63 + 30};
@@ -70,6 +74,15 @@ struct Reduced {
   Real low = 0;
 };
 
+// a + b as their rounded sum and its rounding error, exactly, whichever is larger.
+template <typename Real>
+Real TwoSum(Real a, Real b, Real& error) {
+  const Real sum = a + b;
+  const Real back = sum - a;
+  error = (a - (sum - back)) + (b - back);
+  return sum;
+}
+
 template <typename Real>
 Reduced<Real> Reduce(Real a) {
   Reduced<Real> reduced;
@@ -79,14 +92,17 @@ Reduced<Real> Reduce(Real a) {
     return reduced;
   }
   const Real k = static_cast<Real>(reduced.quadrant);
-  const Real first = a - k * Make<Real>(kHalfPi1);  // exact
-  const Real second = k * Make<Real>(kHalfPi2);
-  // The sum and its rounding error, exactly, whichever part is larger.
-  const Real high = first - second;
-  const Real back = high - first;
-  const Real error = (first - (high - back)) - (second + back);
-  reduced.high = high;
-  reduced.low = error - k * Make<Real>(kHalfPi3);
+  // a (at least pi/4) and k x kHalfPi1 are whole multiples of 2^-64, and so is
+  // what is left after the second piece, each below 1: both steps are exact.
+  const Real first = a - k * Make<Real>(kHalfPi1);
+  const Real second = first - k * Make<Real>(kHalfPi2);
+  // The third and fourth pieces may leave more bits than a significand holds,
+  // or cancel what is left down to a few: each sum keeps its rounding error.
+  Real thirdError = 0, fourthError = 0;
+  const Real third = TwoSum(second, -(k * Make<Real>(kHalfPi3)), thirdError);
+  const Real fourth = TwoSum(third, -(k * Make<Real>(kHalfPi4)), fourthError);
+  reduced.high = fourth;
+  reduced.low = (thirdError + fourthError) - k * Make<Real>(kHalfPi5);
   return reduced;
 }
 

@@ -1,7 +1,10 @@
 // Sine and cosine within the last place of the 64-bit significand, for the
-// angles the arcs use and a few more.
+// angles the arcs use, angles next to multiples of pi/2 up to 2^29 quadrants,
+// and a few more.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
 #include <type_traits>
 
 #include "machine/extended.hpp"
@@ -77,6 +80,65 @@ const Case kCases[] = {
      {false, 0x913C2B835A56CA9F, 0x33EEB46BDCBF479C, -65}},
 };
 
+// Angles next to multiples of pi/2, where the true remainder of the reduction
+// has far fewer leading bits than the angle: the extended value nearest
+// k pi/2, and its neighbours a step below and above.
+struct NearCase {
+  struct {
+    uint64_t significand;
+    int32_t exponent;
+  } angle;
+  Reference sine;
+  Reference cosine;
+};
+
+// clang-format off
+const NearCase kNearMultiples[] = {
+    {{0xC90FDAA22168C234, -63}, {false, 0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFFE, -64}, {false, 0xC4C6628B80DC1CD1, 0x29024E088A67CC73, -127}},  // 1 pi/2, a step below
+    {{0xC90FDAA22168C235, -63}, {false, 0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFFF, -64}, {true, 0xECE675D1FC8F8CBB, 0x5BF6C7DDD660CE2F, -129}},  // 1 pi/2
+    {{0xC90FDAA22168C236, -63}, {false, 0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFFC, -64}, {true, 0x9D9CCEBA3F91F197, 0x6B7ED8FBBACC19C5, -126}},  // 1 pi/2, a step above
+    {{0xC90FDAA22168C234, -62}, {false, 0xC4C6628B80DC1CD1, 0x29024E088A67CC72, -126}, {true, 0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFFB, -64}},  // 2 pi/2, a step below
+    {{0xC90FDAA22168C235, -62}, {true, 0xECE675D1FC8F8CBB, 0x5BF6C7DDD660CE2F, -128}, {true, 0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFFF, -64}},  // 2 pi/2
+    {{0xC90FDAA22168C236, -62}, {true, 0x9D9CCEBA3F91F197, 0x6B7ED8FBBACC19C3, -125}, {true, 0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFF3, -64}},  // 2 pi/2, a step above
+    {{0x96CBE3F9990E91A7, -61}, {true, 0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFF5, -64}, {true, 0x9394C9E8A0A5159C, 0xDEC1BA8667CDD954, -125}},  // 3 pi/2, a step below
+    {{0x96CBE3F9990E91A8, -61}, {true, 0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFFA, -64}, {false, 0xD8D66C2EBEB5D4C6, 0x427C8AF330644D50, -126}},  // 3 pi/2
+    {{0x96CBE3F9990E91A9, -61}, {true, 0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFBF, -64}, {false, 0xB6359B0BAFAD7531, 0x909F22BCCC191345, -124}},  // 3 pi/2, a step above
+    {{0xC90FDAA22168C234, -61}, {true, 0xC4C6628B80DC1CD1, 0x29024E088A67CC6F, -125}, {false, 0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFED, -64}},  // 4 pi/2, a step below
+    {{0xC90FDAA22168C235, -61}, {false, 0xECE675D1FC8F8CBB, 0x5BF6C7DDD660CE2F, -127}, {false, 0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFFE, -64}},  // 4 pi/2
+    {{0xC90FDAA22168C236, -61}, {false, 0x9D9CCEBA3F91F197, 0x6B7ED8FBBACC19BC, -124}, {false, 0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFCF, -64}},  // 4 pi/2, a step above
+    {{0xFB53D14AA9C2F2C1, -61}, {false, 0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFE2, -64}, {false, 0xF5F7FB2E61132405, 0x7342E18AAD01BF87, -125}},  // 5 pi/2, a step below
+    {{0xFB53D14AA9C2F2C2, -61}, {false, 0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFFF, -64}, {true, 0xA0804D19EECDBFA8, 0xCBD1E7552FE406EF, -129}},  // 5 pi/2
+    {{0xFB53D14AA9C2F2C3, -61}, {false, 0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFDD, -64}, {true, 0x85040268CF766DFD, 0x465E8F3AA97F2031, -124}},  // 5 pi/2, a step above
+    {{0x96CBE3F9990E91A7, -60}, {false, 0x9394C9E8A0A5159C, 0xDEC1BA8667CDD94E, -124}, {true, 0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFD5, -64}},  // 6 pi/2, a step below
+    {{0x96CBE3F9990E91A8, -60}, {true, 0xD8D66C2EBEB5D4C6, 0x427C8AF330644D4B, -125}, {true, 0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFE9, -64}},  // 6 pi/2
+    {{0x96CBE3F9990E91A9, -60}, {true, 0xB6359B0BAFAD7531, 0x909F22BCCC191316, -123}, {true, 0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFEFC, -64}},  // 6 pi/2, a step above
+    {{0xC90FDAA22168C234, -60}, {true, 0xC4C6628B80DC1CD1, 0x29024E088A67CC60, -124}, {false, 0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFB4, -64}},  // 8 pi/2, a step below
+    {{0xC90FDAA22168C235, -60}, {false, 0xECE675D1FC8F8CBB, 0x5BF6C7DDD660CE2D, -126}, {false, 0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFF9, -64}},  // 8 pi/2
+    {{0xC90FDAA22168C236, -60}, {false, 0x9D9CCEBA3F91F197, 0x6B7ED8FBBACC199E, -123}, {false, 0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFF3D, -64}},  // 8 pi/2, a step above
+    {{0x9EA68283EE5CA93D, -56}, {false, 0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFCBEF, -64}, {false, 0xA34489C213ADAEBD, 0x0A5BD192BD35DC42, -120}},  // 101 pi/2, a step below
+    {{0x9EA68283EE5CA93E, -56}, {false, 0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFEF34, -64}, {true, 0xB976EC7BD8A4A285, 0xEB485CDA85942D4A, -121}},  // 101 pi/2
+    {{0x9EA68283EE5CA93F, -56}, {false, 0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFFF1278, -64}, {true, 0xAE5DBB1EF62928A1, 0x7AD21736A164D668, -119}},  // 101 pi/2, a step above
+    {{0xC4597B8254A04DA7, -53}, {true, 0x8829BC3C3BD6F424, 0x420C40345727C2C5, -117}, {false, 0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFF6F274, -64}},  // 1000 pi/2, a step below
+    {{0xC4597B8254A04DA8, -53}, {false, 0xEFAC8787885217B7, 0x7BE77F9751AB1477, -118}, {false, 0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFF8FCE3, -64}},  // 1000 pi/2
+    {{0xC4597B8254A04DA9, -53}, {false, 0xBBEB21E1E21485ED, 0xDEF9DFE5D45A70D5, -116}, {false, 0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFBB0752, -64}},  // 1000 pi/2, a step above
+    {{0xBD617355E308DC9F, -46}, {false, 0xFFFFFFFFFFFFFFFF, 0xFFFFFFF1CF67D933, -64}, {false, 0xAA78DEFA6B828989, 0x4814701D52DDEB1F, -109}},  // 123457 pi/2, a step below
+    {{0xBD617355E308DCA0, -46}, {false, 0xFFFFFFFFFFFFFFFF, 0xFFFFFFFF1E83B880, -64}, {false, 0xA9E37BE9AE0A2625, 0x2051C081B2E1701F, -111}},  // 123457 pi/2
+    {{0xBD617355E308DCA1, -46}, {false, 0xFFFFFFFFFFFFFFFF, 0xFFFFFFFC6D9F97CE, -64}, {true, 0xAB0E420B28FAECED, 0x6FD71FBE41F6456D, -110}},  // 123457 pi/2, a step above
+    {{0xC90FDA9BD8E9ED23, -34}, {true, 0xFFFFFFFFFFFFFFFF, 0xFBCCAA561C206714, -64}, {true, 0xB98050E55AA90875, 0x211DAB87CA1156F9, -98}},  // 536870911 pi/2, a step below
+    {{0xC90FDA9BD8E9ED24, -34}, {true, 0xFFFFFFFFFFFFFFFF, 0xFF64AF6471CAF79C, -64}, {false, 0x8CFF5E354AADEF15, 0xBBA0AD55A4735B68, -99}},  // 536870911 pi/2
+    {{0xC90FDA9BD8E9ED25, -34}, {true, 0xFFFFFFFFFFFFFFFF, 0xF2FCB472C7758823, -64}, {false, 0xA33FD78D52AB7BC5, 0x6C2B2EF5E217A174, -97}},  // 536870911 pi/2, a step above
+};
+// clang-format on
+
+template <typename Real>
+Real FromParts(uint64_t significand, int32_t exponent) {
+  if constexpr (std::is_same_v<Real, SoftExtended>) {
+    return SoftExtended::FromParts(false, significand, exponent);
+  } else {
+    return std::ldexp(static_cast<Real>(significand), exponent);
+  }
+}
+
 template <typename Real>
 SoftExtended AsSoft(Real x) {
   if constexpr (std::is_same_v<Real, SoftExtended>) {
@@ -113,6 +175,13 @@ void CheckAll() {
     Reference negated = c.sine;
     negated.negative = !negated.negative;
     EXPECT_TRUE(WithinLastPlace(Sine(-angle), negated)) << "sin -" << c.angle;
+  }
+  for (const NearCase& c : kNearMultiples) {
+    const Real angle = FromParts<Real>(c.angle.significand, c.angle.exponent);
+    const std::string named =
+        ::testing::PrintToString(c.angle.significand) + " x 2^" + std::to_string(c.angle.exponent);
+    EXPECT_TRUE(WithinLastPlace(Sine(angle), c.sine)) << "sin " << named;
+    EXPECT_TRUE(WithinLastPlace(Cosine(angle), c.cosine)) << "cos " << named;
   }
 }
 
