@@ -14,7 +14,7 @@ ARM64 := build/arm64
 FUZZ_SECONDS ?= 60
 LIBRARY ?= samples/COLORS.INC
 
-.PHONY: run test deps web-deps test-deps configure programs build build-sanitized test-release test-sanitized test-package package pictures bench measure build-fuzz fuzz test-fuzz web web-serve web-measure test-web clean
+.PHONY: run test deps web-deps package-deps test-deps configure programs build build-sanitized test-release test-sanitized test-package package pictures bench measure build-fuzz fuzz test-fuzz web web-serve web-measure test-web clean
 
 # The Debian packages each kind of build needs (tools/install-deps.sh): make run
 # installs only what the programs need, make test everything its stages use.
@@ -35,8 +35,7 @@ configure: deps
 programs: configure
 	cmake --build $(BUILD) -j $(JOBS) --target tintdeck tintdeck-record
 
-# Everything, as make test, make bench and the package build it: a compiler
-# warning fails it.
+# Everything, as make test and make bench build it: a compiler warning fails it.
 build: CONFIGURE_FLAGS = -DTINTDECK_WERROR=ON -DTINTDECK_TESTS=ON -DTINTDECK_BENCHMARKS=ON
 build: test-deps configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -91,12 +90,23 @@ test-arm64: build-arm64
 	ctest --test-dir $(ARM64) --output-on-failure -j $(JOBS) --label-exclude real-time
 	tools/compare-recorder.sh $(BUILD) $(ARM64) qemu-aarch64
 
-package: build
-	cd $(BUILD) && cpack -G DEB
+# The Debian source and binary packages, built from a clean copy of the tree
+# as a distribution builds them: build/package holds the .dsc, the .deb files
+# and the .changes (tools/build-package.sh).
+PACKAGE := build/package
+package-deps:
+	@tools/install-deps.sh --package
 
-# The Debian package must hold every installed file and run from where it unpacks.
-test-package: package
-	tools/check-package.sh $(BUILD)
+package: package-deps
+	tools/build-package.sh $(PACKAGE) $(JOBS)
+
+# The packages as a distribution checks them: lintian, the metadata, the
+# desktop entry, the autopkgtest, the completion, and a second build under
+# another time, path, locale, umask and user giving the same .deb files.
+test-package: test-deps package
+	tools/check-package.sh $(PACKAGE)
+	tools/run-autopkgtest.sh $(PACKAGE)
+	tools/check-reproducible.sh $(PACKAGE) $(JOBS)
 
 # The README's pictures, made by the recorder from the sample library.
 pictures: build

@@ -1,26 +1,13 @@
-# Installation in the freedesktop places, and the Debian package.
+# Installation in the freedesktop places. The Debian package (debian/) builds
+# with these rules and adds the copyright file and the changelog itself.
 include(GNUInstallDirs)
-
-# The one place that names who answers for the package: its control file, its
-# changelog and its copyright file all take it from here.
-set(TINTDECK_MAINTAINER "TINTDECK developers <tintdeck@example.org>")
 
 # Directories as Debian's policy wants them, whatever the builder's umask.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 install(TARGETS tintdeck tintdeck-record RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# A stripped install (the package's) also drops the compilers' names, as
-# Debian's own stripping does.
-install(CODE "
-  if(CMAKE_INSTALL_DO_STRIP)
-    foreach(program tintdeck tintdeck-record)
-      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
-        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\"
-        COMMAND_ERROR_IS_FATAL ANY)
-    endforeach()
-  endif()")
-# Manual pages and the changelog go compressed, as Debian's policy wants them.
+# Manual pages go compressed, as Debian's policy wants them.
 function(tintdeck_gzip source compressed)
   add_custom_command(
     OUTPUT ${compressed}
@@ -69,40 +56,44 @@ add_custom_command(
 add_custom_target(tintdeck_icon ALL DEPENDS ${icon_files})
 install(DIRECTORY ${icon_theme}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 
-# The copyright file and the changelog of a native Debian package.
-file(STRINGS packaging/changelog.in changelog_head LIMIT_COUNT 1)
+# The project's version is the changelog's newest entry, which also gives the
+# AppStream release and its date, so the three cannot disagree.
+file(STRINGS debian/changelog changelog_head LIMIT_COUNT 1)
 if(NOT changelog_head MATCHES "^tintdeck \\(${PROJECT_VERSION}\\) ")
-  message(FATAL_ERROR "packaging/changelog.in begins with '${changelog_head}'; its first "
+  message(FATAL_ERROR "debian/changelog begins with '${changelog_head}'; its first "
                       "entry must be for version ${PROJECT_VERSION}, the project's version.")
 endif()
-configure_file(packaging/copyright.in ${PROJECT_BINARY_DIR}/doc/copyright @ONLY)
-configure_file(packaging/changelog.in ${PROJECT_BINARY_DIR}/doc/changelog @ONLY)
-tintdeck_gzip(${PROJECT_BINARY_DIR}/doc/changelog ${PROJECT_BINARY_DIR}/doc/changelog.gz)
-add_custom_target(tintdeck_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/doc/changelog.gz)
-install(FILES ${PROJECT_BINARY_DIR}/doc/copyright ${PROJECT_BINARY_DIR}/doc/changelog.gz
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+file(STRINGS debian/changelog changelog_trailers REGEX "^ -- ")
+list(GET changelog_trailers 0 changelog_trailer)
+if(NOT changelog_trailer MATCHES "  [A-Z][a-z][a-z], ([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+  message(FATAL_ERROR "debian/changelog: no date in '${changelog_trailer}'")
+endif()
+set(release_year ${CMAKE_MATCH_3})
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND months ${CMAKE_MATCH_2} release_month)
+math(EXPR release_month "${release_month} + 1")
+set(release_day ${CMAKE_MATCH_1})
+foreach(part release_month release_day)
+  if(${part} MATCHES "^[0-9]$")
+    set(${part} 0${${part}})
+  endif()
+endforeach()
 
-# The error screen's words are the original program's, misspelling included.
-install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-        RENAME tintdeck)
+# The AppStream metadata software centres list the program by: its id in
+# reverse-DNS form, after the maintainer's domain.
+set(TINTDECK_COMPONENT_ID org.example.tintdeck)
+set(TINTDECK_RELEASE_VERSION ${PROJECT_VERSION})
+set(TINTDECK_RELEASE_DATE ${release_year}-${release_month}-${release_day})
+configure_file(packaging/tintdeck.metainfo.xml.in
+               ${PROJECT_BINARY_DIR}/metainfo/${TINTDECK_COMPONENT_ID}.metainfo.xml @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/metainfo/${TINTDECK_COMPONENT_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME tintdeck)
-set(CPACK_PACKAGE_VENDOR "TINTDECK")
-set(CPACK_PACKAGE_CONTACT "${TINTDECK_MAINTAINER}")
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TINTDECK_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "colour viewer for POV-Ray colour libraries")
-# CPack indents every line of the long description itself.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "TINTDECK reads a POV-Ray colour library, loads every colour into a slot of a
-256-colour palette and shows the colours as a grid of swatches to browse with
-the cursor keys, ending with a small animated face and speaker tones: a
-faithful re-creation of a DOS-era viewer.")
-set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The package's binaries are stripped; the build tree keeps them with their
-# debugging information.
-set(CPACK_STRIP_FILES ON)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-include(CPack)
+# Completion for bash, where bash-completion looks for each program's: one
+# script serves both.
+set(completions ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+install(FILES packaging/bash-completion DESTINATION ${completions} RENAME tintdeck)
+install(CODE "
+  set(link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${completions}/tintdeck-record\")
+  message(STATUS \"Installing: \${link}\")
+  file(CREATE_LINK tintdeck \"\${link}\" SYMBOLIC)")

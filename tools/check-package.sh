@@ -1,17 +1,28 @@
 #!/usr/bin/env bash
-# Checks the Debian package built in BUILD without installing anything: it
-# holds every file the install rules name, its binaries are stripped, it
-# declares its runtime libraries, lintian finds no error in it, and the desktop
-# entry starts what the package holds. The entry's Exec line is run as the
-# desktop would run it, with its program taken from the unpacked usr/bin and
-# its Path inside the unpacked tree: once with a file handed over (%f, a
-# library with Linux line ends) and once without one (the sample library). The
-# runs use SDL's offscreen video and dummy audio; piped keys bring each to its
-# normal end, status 0 and nothing on standard error.
+# Checks the Debian packages built in OUT (tools/build-package.sh) without
+# installing anything: the binary package holds every file the install rules
+# name, its programs are stripped with their debugging information in the
+# -dbgsym package, it declares its runtime libraries; lintian finds neither
+# error nor warning in the upload (.changes: source and binary packages); the
+# AppStream metadata and the desktop entry validate, and the metadata's release
+# is the changelog's; the maintainer is one and the same everywhere; the bash
+# completion works (tools/check-completion.sh); and the desktop entry starts
+# what the package holds. The entry's Exec line is run as the desktop would run
+# it, with its program taken from the unpacked usr/bin and its Path inside the
+# unpacked tree: once with a file handed over (%f, a library with Linux line
+# ends) and once without one (the sample library). The runs use SDL's offscreen
+# video and dummy audio; piped keys bring each to its normal end, status 0 and
+# nothing on standard error.
+#   tools/check-package.sh OUT
 set -euo pipefail
-build=${1:?usage: check-package.sh BUILD_DIR}
-deb=$(ls -t "$build"/tintdeck_*.deb | head -n 1)
-echo "checking $deb"
+out=$(realpath "${1:?usage: check-package.sh OUT}")
+tools=$(cd "$(dirname "$0")" && pwd)
+changes=$(ls "$out"/tintdeck_*_"$(dpkg --print-architecture)".changes)
+version=$(sed -n 's/^Version: //p' "$changes")
+deb=$out/tintdeck_${version}_$(dpkg --print-architecture).deb
+dbgsym=$out/tintdeck-dbgsym_${version}_$(dpkg --print-architecture).deb
+source_tree=$out/tintdeck-$version
+echo "checking $changes"
 
 fail() {
   echo "check-package: $*" >&2
@@ -19,39 +30,66 @@ fail() {
 }
 
 contents=$(dpkg-deb --contents "$deb")
+# The names alone, a link as NAME -> TARGET.
+names=$(awk '{ $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, ""); print }' <<<"$contents")
 for f in ./usr/bin/tintdeck ./usr/bin/tintdeck-record \
          ./usr/share/man/man1/tintdeck.1.gz ./usr/share/man/man1/tintdeck-record.1.gz \
          ./usr/share/tintdeck/COLORS.INC ./usr/share/tintdeck/EDGES.INC \
          ./usr/share/applications/tintdeck.desktop \
+         ./usr/share/metainfo/org.example.tintdeck.metainfo.xml \
+         ./usr/share/bash-completion/completions/tintdeck \
+         "./usr/share/bash-completion/completions/tintdeck-record -> tintdeck" \
+         ./usr/share/lintian/overrides/tintdeck \
          ./usr/share/doc/tintdeck/copyright ./usr/share/doc/tintdeck/changelog.gz; do
-  grep -q " $f\$" <<<"$contents" || fail "missing from the package: $f"
+  grep -qxF -- "$f" <<<"$names" || fail "missing from the package: $f"
 done
 for size in 16 24 32 48 64 128 256; do
-  grep -q " ./usr/share/icons/hicolor/${size}x$size/apps/tintdeck.png\$" <<<"$contents" ||
+  grep -qxF "./usr/share/icons/hicolor/${size}x$size/apps/tintdeck.png" <<<"$names" ||
     fail "missing from the package: the ${size}x$size icon"
 done
 
 depends=$(dpkg-deb --field "$deb" Depends)
-for lib in libsdl2 libpng; do
+for lib in libsdl2 libpng libx11; do
   grep -q "$lib" <<<"$depends" || fail "the package does not depend on $lib: $depends"
 done
+# The maintainer is named in debian/control; the changelog's entry and the
+# copyright file's contact must be the same.
 maintainer=$(dpkg-deb --field "$deb" Maintainer)
 [[ $maintainer != *@localhost* ]] || fail "the maintainer has no real address: $maintainer"
+changed_by=$(sed -n 's/^Changed-By: //p' "$changes")
+contact=$(sed -n 's/^Upstream-Contact: //p' "$source_tree/debian/copyright")
+[[ $changed_by == "$maintainer" && $contact == "$maintainer" ]] ||
+  fail "the maintainer differs: control '$maintainer', changelog '$changed_by', copyright '$contact'"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
+dpkg-deb -x "$dbgsym" "$scratch/dbgsym"
 for program in "$root"/usr/bin/*; do
   file "$program" | grep -q ', stripped' || fail "not stripped in the package: ${program#"$root"}"
+  id=$(readelf -n "$program" | sed -n 's/.*Build ID: //p')
+  [ -f "$scratch/dbgsym/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug" ] ||
+    fail "the -dbgsym package lacks the debugging information of ${program#"$root"}"
 done
-(cd "$scratch" && "$root"/usr/bin/tintdeck-record --keys "Esc Esc" --out out "$root"/usr/share/tintdeck/COLORS.INC)
-[ -s "$scratch/out/final.png" ] || fail "the packaged recorder wrote no final.png"
-grep -q '"ev":"end","reason":"closing"' "$scratch/out/trace.jsonl" ||
-  fail "the packaged program did not end through the closing scene"
 
-desktop-file-validate "$root/usr/share/applications/tintdeck.desktop"
-lintian --fail-on error --tag-display-limit 0 "$deb"
+# The whole upload as a distribution receives it. Informational tags are shown
+# (the report of the stage lists why each stays); errors and warnings fail.
+lintian --fail-on error,warning --display-info --pedantic --tag-display-limit 0 "$changes"
+
+metainfo=$root/usr/share/metainfo/org.example.tintdeck.metainfo.xml
+appstreamcli validate --no-net --pedantic "$metainfo" | tee "$scratch/appstream"
+! grep -qE '^(E|W):' "$scratch/appstream" || fail "the AppStream metadata has errors or warnings"
+release=$(grep -o '<release version="[^"]*" date="[^"]*"' "$metainfo")
+# The day as the changelog writes it ("Wed, 23 Dec 2026 12:00:00 +0000").
+changelog_date=$(date -d "$(dpkg-parsechangelog -l "$source_tree/debian/changelog" -S Date | cut -d' ' -f2-4)" +%F)
+[[ $release == "<release version=\"$version\" date=\"$changelog_date\"" ]] ||
+  fail "the metadata's release is $release, the changelog's $version of $changelog_date"
+
+desktop-file-validate "$root/usr/share/applications/tintdeck.desktop" >"$scratch/desktop" 2>&1 || true
+[ ! -s "$scratch/desktop" ] || fail "desktop-file-validate: $(cat "$scratch/desktop")"
+
+"$tools/check-completion.sh" "$root"
 
 # The value of KEY in the [Desktop Entry] group of ENTRY.
 entry_key() {

@@ -3,6 +3,7 @@
 # are missing. Safe to run again: installed packages are left alone.
 #   tools/install-deps.sh            what make run needs: the two programs
 #   tools/install-deps.sh --web      and what make web needs to build the page
+#   tools/install-deps.sh --package  and what make package builds the Debian package with
 #   tools/install-deps.sh --test     and everything make test, make fuzz and
 #                                    make bench build and run with
 #   tools/install-deps.sh --measure  and what tools/measure_sdl.sh needs besides
@@ -10,9 +11,9 @@ set -euo pipefail
 
 group=${1:-run}
 case "$group" in
-  run | --web | --test | --measure) ;;
+  run | --web | --package | --test | --measure) ;;
   *)
-    echo "usage: install-deps.sh [--web | --test | --measure]" >&2
+    echo "usage: install-deps.sh [--web | --package | --test | --measure]" >&2
     exit 2
     ;;
 esac
@@ -25,6 +26,8 @@ packages=(
 )
 # The web page: Debian's emscripten, and node for its tools and the local server.
 web=(emscripten nodejs)
+# The Debian package, built as a distribution builds it (debian/).
+package=(debhelper dpkg-dev)
 # The tests, the sanitizers, the fuzzers, the package check and the benchmarks;
 # POV-Ray itself, the oracle of what its include files and example scenes
 # declare; python3, whose shlex the page's command words are checked against;
@@ -36,7 +39,8 @@ tests=(
   libgtest-dev googletest libbenchmark-dev
   clang-format
   clang-14 libclang-rt-14-dev
-  dpkg-dev file desktop-file-utils lintian
+  file desktop-file-utils lintian appstream autopkgtest bash-completion
+  faketime locales diffoscope-minimal
   povray povray-includes povray-examples
   python3
   xvfb xclip
@@ -52,11 +56,12 @@ measure=(xauth xdotool imagemagick time)
 
 case "$group" in
   --web) packages+=("${web[@]}") ;;
-  --test) packages+=("${web[@]}" "${tests[@]}") ;;
-  --measure) packages+=("${web[@]}" "${tests[@]}" "${measure[@]}") ;;
+  --package) packages+=("${package[@]}") ;;
+  --test) packages+=("${web[@]}" "${package[@]}" "${tests[@]}") ;;
+  --measure) packages+=("${web[@]}" "${package[@]}" "${tests[@]}" "${measure[@]}") ;;
 esac
 # Some builds of nodejs bring npm along; Debian's comes as a package of its own.
-if [ "$group" != run ] && ! command -v npm >/dev/null; then
+if [ "$group" != run ] && [ "$group" != --package ] && ! command -v npm >/dev/null; then
   packages+=(npm)
 fi
 
