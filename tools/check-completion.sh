@@ -12,7 +12,7 @@ trap 'rm -rf "$scratch"' EXIT
 
 # A folder to complete names in.
 mkdir -p "$scratch/files/sheets" "$scratch/files/more"
-touch "$scratch/files/"{a.inc,B.INC,c.pov,notes.txt,-dash.inc,sheet.gpl,sheet.png}
+touch "$scratch/files/"{a.inc,B.INC,c.pov,notes.txt,-dash.inc,sheet.gpl,sheet.png,SHEET.CSS}
 
 # The options --help lists under "Options:", one a line.
 help_options() {
@@ -72,7 +72,7 @@ tintdeck-record --keys=E|End Enter Esc
 tintdeck-record --keys S|Shift Space
 tintdeck-record --keys '"Esc Esc H'|Esc Esc Home
 tintdeck-record --out ''|more sheets
-tintdeck-record --palette ''|c.pov more sheet.gpl sheet.png sheets
+tintdeck-record --palette ''|SHEET.CSS c.pov more sheet.gpl sheet.png sheets
 tintdeck-record --scale ''|
 tintdeck-record --version ''|
 tintdeck --library-path ''|more sheets
