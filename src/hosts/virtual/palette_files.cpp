@@ -30,6 +30,9 @@ constexpr std::array<std::pair<std::string_view, PaletteFormat>, 5> kExtensions 
 
 // Printed at 150 dots an inch, a sheet at scale 1 is an A4 page wide.
 constexpr int kSheetDotsPerInch = 150;
+// libpng writes and reads no taller image unless told to: about 50,000
+// colours at scale 1.
+constexpr int64_t kTallestSheet = 1'000'000;
 
 bool EndsWithFolded(std::string_view text, std::string_view ending) {
   if (text.size() < ending.size()) return false;
@@ -87,9 +90,9 @@ void WriteBeside(const std::string& path, const std::function<void(std::ostream&
     if (!file) error = errno != 0 ? errno : EIO;
   } catch (const std::ios_base::failure&) {
     error = errno != 0 ? errno : EIO;
-  } catch (...) {
+  } catch (const std::exception& failure) {
     unlink(temporary.c_str());
-    throw;
+    throw std::runtime_error("cannot write " + path + ": " + failure.what());
   }
   if (error == 0 && std::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
   if (error != 0) {
@@ -135,6 +138,13 @@ void WritePaletteFile(const std::string& path, const std::vector<LoadedColor>& c
     return;
   }
   PaletteSheet sheet(colors, library);
+  if (static_cast<int64_t>(sheet.Height()) * scale > kTallestSheet) {
+    throw std::runtime_error(
+        "cannot write " + path + ": a sheet of " + std::to_string(colors.size()) +
+        " colours at scale " + std::to_string(scale) + " would be " +
+        std::to_string(static_cast<int64_t>(sheet.Height()) * scale) +
+        " pixels tall, more than PNG readers take (" + std::to_string(kTallestSheet) + ")");
+  }
   WriteBeside(path, [&](std::ostream& out) {
     WritePngRows(out, sheet.Width(), sheet.Height(), scale, kSheetDotsPerInch,
                  [&sheet](int y, uint8_t* rgb) { sheet.FillRow(y, rgb); });

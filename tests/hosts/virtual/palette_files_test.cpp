@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "apps/program_process.hpp"
+#include "hosts/virtual/palette_files.hpp"
 #include "hosts/virtual/palette_sheet.hpp"
 #include "hosts/virtual/palette_text.hpp"
 #include "loading/povray_oracle/povray_oracle.hpp"
@@ -334,6 +335,23 @@ TEST(PaletteFailures, UnwritableFileEndsWithStatusOneAndLeavesNothingHalfWritten
   for (const auto& entry : fs::directory_iterator(folder.Path())) {
     EXPECT_EQ(entry.path().filename().string().find(".part-"), std::string::npos) << entry.path();
   }
+}
+
+// A sheet past the height PNG readers take is refused whole, with the reason.
+TEST(PaletteFailures, ASheetTallerThanPngReadersTakeIsRefused) {
+  ProcessFolder folder;
+  const std::vector<LoadedColor> colors(50'000, LoadedColor{.name = "Gray"});
+  const std::string path = (folder.Path() / "tall.png").string();
+  try {
+    WritePaletteFile(path, colors, "TALL.INC", 1);
+    ADD_FAILURE() << "written";
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "cannot write " + path +
+                  ": a sheet of 50000 colours at scale 1 would be 1000088 pixels tall, more than "
+                  "PNG readers take (1000000)");
+  }
+  EXPECT_TRUE(fs::is_empty(folder.Path()));
 }
 
 }  // namespace
