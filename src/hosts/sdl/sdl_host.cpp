@@ -178,6 +178,8 @@ void SdlHost::WaitUntil(const std::function<bool()>& ready) {
   }
 }
 
+// The poll's millisecond passes in the program's one wait, on the timer's
+// count: the timer, the keys and the window go on meanwhile.
 void SdlHost::NoteEmptyPoll() {
   auto lock = machine_.Lock();
   timer_->NoteProgram();
