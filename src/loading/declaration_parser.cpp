@@ -63,8 +63,12 @@ std::optional<ParseResult> ParseDeclaration(std::string_view line) {
 }
 
 ParseResult CandidateColor(std::string name, float red, float green, float blue, float alpha) {
-  ParseResult result{
-      .name = std::move(name), .red = red, .green = green, .blue = blue, .alpha = alpha};
+  ParseResult result;
+  result.name = std::move(name);
+  result.red = red;
+  result.green = green;
+  result.blue = blue;
+  result.alpha = alpha;
   // The sum is carried with the 64-bit significand, each addition rounded.
   Extended sum = result.red;
   sum += result.green;

@@ -17,7 +17,7 @@ struct ParseResult {
   float transmit = 0;
   // Where the declaration stands: the file as opened and its line, from 1.
   std::string file{};
-  int line = 0;
+  int64_t line = 0;
 };
 
 // Nothing when the line is not a declaration. Fails with 5, 6 or 13.

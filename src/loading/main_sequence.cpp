@@ -4,9 +4,12 @@
 
 #include <ostream>
 
-#include "loading/modern_declaration_parser.hpp"
+#include "loading/povray_reader/library_path.hpp"
+#include "loading/povray_reader/povray_reader.hpp"
+#include "loading/povray_reader/tokens.hpp"
 #include "services/services.hpp"
 #include "services/text_file/command_tail.hpp"
+#include "services/text_file/failures.hpp"
 #include "services/text_file/text.hpp"
 
 namespace tintdeck {
@@ -24,39 +27,68 @@ void Advance(GridPosition& cell) {
   }
 }
 
-// `parse` is the declaration parser, or the reader of today's syntax.
-template <class Parse>
-void LoadColors(Services& services, ProgramState& state, LoadingStages& stages, Parse&& parse) {
+// One colour into the next palette slot and grid cell; a full page is
+// browsed first. A colour without a name had its levels worked out and is
+// dropped.
+void PlaceColor(ProgramState& state, LoadingStages& stages, const ParseResult& result) {
+  if (result.invalid) stages.WarnInvalidColor();
+  if (TextLength(result.name) == 0) return;
+  ++state.slotCounter;
+  if (state.slotCounter == kPageSlots + 1) {
+    stages.BrowseFullPage();
+    state.gridPosition = GridPosition{};
+    state.slotCounter = 1;
+    ++state.pageNumber;
+  }
+  stages.AddSwatch(result, state.slotCounter, state.gridPosition);
+  Advance(state.gridPosition);
+}
+
+void LoadColors(Services& services, ProgramState& state, LoadingStages& stages) {
+  int64_t line = 0;
   for (;;) {
-    const std::string line = services.colorFile.ReadLine();
-    if (const std::optional<ParseResult> result = parse(line)) {
-      if (result->invalid) stages.WarnInvalidColor();
-      // A colour without a name had its levels worked out and is dropped.
-      if (TextLength(result->name) != 0) {
-        ++state.slotCounter;
-        if (state.slotCounter == kPageSlots + 1) {
-          stages.BrowseFullPage();
-          state.gridPosition = GridPosition{};
-          state.slotCounter = 1;
-          ++state.pageNumber;
-        }
-        stages.AddSwatch(*result, state.slotCounter, state.gridPosition);
-        Advance(state.gridPosition);
-      }
+    const std::string text = services.colorFile.ReadLine();
+    ++line;
+    if (std::optional<ParseResult> result = ParseDeclaration(text)) {
+      result->file = state.colorFileName;
+      result->line = line;
+      PlaceColor(state, stages, *result);
     }
     // Asked only after a read, so a file without a line fails on the read.
     if (services.colorFile.AtEndOfFile() != 0) return;
   }
 }
 
-// Today's syntax skips what it cannot read as a colour; once the file is
-// read, one line on standard error says what was loaded and what skipped.
+// The whole file, its lines joined by line feeds; no more than the reader
+// may hold (7 beyond).
+std::string ReadWholeFile(Services& services) {
+  std::string text;
+  for (;;) {
+    const std::string line = services.colorFile.ReadLine();
+    if (text.size() + line.size() + 1 > povray::kMostTextBytes) Fail(kOutOfMemory);
+    text += line;
+    text += '\n';
+    if (services.colorFile.AtEndOfFile() != 0) return text;
+  }
+}
+
+// Today's syntax reads the whole file and what it includes, then says on
+// standard error what was not read and what was loaded, skipped and read.
 void LoadModernColors(Services& services, ProgramState& state, LoadingStages& stages) {
-  ModernDeclarationParser parser(ModernDeclarationParser::kMostNames, state.colorFileName);
-  LoadColors(services, state, stages,
-             [&parser](std::string_view line) { return parser.ParseLine(line); });
+  std::string text = ReadWholeFile(services);
+  povray::DiskFileSource disk;
+  povray::PovrayReader reader(
+      disk, povray::LibraryPath(services.settings.home, services.settings.libraryPath));
+  // Named as the user typed it, so that its folder is the one its
+  // includes lie in.
+  const std::string typed = TailAsTyped(services.typedCommandTail);
+  reader.Read(typed.empty() ? state.colorFileName : typed, std::move(text),
+              [&](const ParseResult& result) { PlaceColor(state, stages, result); });
   if (std::ostream* messages = services.settings.messages) {
-    *messages << services.settings.name << ": " << parser.Summary() << std::endl;
+    for (const std::string& note : reader.Notes()) {
+      *messages << services.settings.name << ": " << note << "\n";
+    }
+    *messages << services.settings.name << ": " << reader.Summary() << std::endl;
   }
 }
 
@@ -76,16 +108,7 @@ void RunMainSequence(Services& services, ProgramState& state, LoadingStages& sta
   if (services.settings.modernSyntax) {
     LoadModernColors(services, state, stages);
   } else {
-    int line = 0;
-    LoadColors(services, state, stages, [&state, &line](std::string_view text) {
-      ++line;
-      std::optional<ParseResult> result = ParseDeclaration(text);
-      if (result) {
-        result->file = state.colorFileName;
-        result->line = line;
-      }
-      return result;
-    });
+    LoadColors(services, state, stages);
   }
 
   // A last page of one colour is not worth a browse.

@@ -5,6 +5,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace tintdeck {
 
@@ -19,6 +20,11 @@ struct ProgramSettings {
   // Declarations are read as today's POV-Ray syntax instead of the
   // specified substring search.
   bool modernSyntax = false;
+  // -L / --library-path: folders where today's syntax looks for an included
+  // file after POV-Ray's own library path.
+  std::vector<std::string> libraryPath{};
+  // $HOME, where the user's POV-Ray settings are; empty when unset.
+  std::string home{};
 };
 
 }  // namespace tintdeck

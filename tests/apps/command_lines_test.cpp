@@ -119,13 +119,13 @@ TEST(CommandLines, TheViewerSaysWhyARunEndedAfterAFailure) {
        0,
        "",
        "tintdeck: 1 declaration loaded, 1 declaration-like line skipped "
-       "(line 2 T: a float, not a colour)\n"},
+       "(line 2 T: a float, not a colour); file read: modern.inc\n"},
       {TINTDECK_RECORD_BINARY,
        {"--out", "out", "--modern", "modern.inc"},
        0,
        "",
        "tintdeck-record: 1 declaration loaded, 1 declaration-like line skipped "
-       "(line 2 T: a float, not a colour)\n"},
+       "(line 2 T: a float, not a colour); file read: modern.inc\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.binary + " " + ::testing::PrintToString(c.arguments));

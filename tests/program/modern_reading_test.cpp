@@ -8,7 +8,7 @@
 #include <string>
 
 #include "hosts/command_line/command_line.hpp"
-#include "loading/modern_declaration_parser.hpp"
+#include "loading/povray_reader/povray_reader.hpp"
 #include "program/program_run.hpp"
 #include "services/program_settings.hpp"
 
@@ -76,7 +76,8 @@ TEST(ModernReading, ColorsIncAsShippedShowsItsHundredAndThirtyColours) {
   EXPECT_EQ(run.ColorsLoaded(), 130);
   EXPECT_EQ(run.messages.str(),
             "tintdeck: 130 declarations loaded, 1 declaration-like line skipped "
-            "(line 12 Colors_Inc_Temp: a float, not a colour)\n");
+            "(line 12 Colors_Inc_Temp: a float, not a colour); file read: " +
+                kColorsInc + "\n");
   ASSERT_GE(run.trace.palette.size(), 131u);
   EXPECT_EQ(run.trace.palette[1].value, 63);  // Red, in slot 1
   EXPECT_EQ(run.trace.palette[1].slot, 1);
@@ -104,9 +105,9 @@ TEST(ModernReading, EveryIncludeFileRunsToItsEnd) {
   for (const auto& entry : std::filesystem::directory_iterator(TINTDECK_POVRAY_INCLUDES)) {
     if (entry.path().extension() != ".inc") continue;
     ++files;
-    ModernDeclarationParser parser;
-    std::istringstream lines(Bytes(entry.path().string()));
-    for (std::string line; std::getline(lines, line);) parser.ParseLine(line);
+    povray::DiskFileSource disk;
+    povray::PovrayReader parser(disk, {});
+    parser.Read(entry.path().string(), Bytes(entry.path().string()), [](const ParseResult&) {});
 
     ModernRun run;
     for (int i = 0; i < 3; ++i) run.Type("Esc");
@@ -114,7 +115,9 @@ TEST(ModernReading, EveryIncludeFileRunsToItsEnd) {
     EXPECT_EQ(run.status, 0) << entry.path();
     EXPECT_TRUE(run.trace.failures.empty()) << entry.path();
     EXPECT_EQ(run.ColorsLoaded(), parser.Loaded()) << entry.path();
-    EXPECT_EQ(run.messages.str(), "tintdeck: " + parser.Summary() + "\n") << entry.path();
+    std::string notes;
+    for (const std::string& note : parser.Notes()) notes += "tintdeck: " + note + "\n";
+    EXPECT_EQ(run.messages.str(), notes + "tintdeck: " + parser.Summary() + "\n") << entry.path();
   }
   EXPECT_GE(files, 39);
 }
@@ -131,7 +134,8 @@ TEST(ModernReading, DeepNestingIsSkipped) {
   EXPECT_EQ(run.ColorsLoaded(), 1);
   EXPECT_EQ(run.messages.str(),
             "tintdeck: 1 declaration loaded, 1 declaration-like line skipped "
-            "(line 1 Deep: nested deeper than 100 levels)\n");
+            "(line 1 Deep: nested deeper than 100 levels); file read: " +
+                file + "\n");
 }
 
 // Its CR LF copy, read as specified, as before.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 
 #include "hosts/command_line/quoted_text.hpp"
 #include "hosts/command_line/standard_streams.hpp"
@@ -45,6 +46,13 @@ CommandLine::CommandLine(std::string program, std::string synopsis, std::string 
          settings.modernSyntax = true;
          settings.unixText = true;  // such libraries are Linux text
        }});
+  Add({.name = "library-path",
+       .letter = 'L',
+       .valueName = "DIR",
+       .help = "with --modern, look for included files in DIR too (after POV-Ray's own path)",
+       .apply = [this](const std::string& folder) { settings.libraryPath.push_back(folder); }});
+  // Where the user's POV-Ray settings name its library path.
+  if (const char* home = std::getenv("HOME")) settings.home = home;
 }
 
 void CommandLine::Add(Option option) {

@@ -180,20 +180,23 @@ TEST(QuotedAsTyped, EveryByteShowsOnOneLine) {
 TEST(CommandLine, HelpListsEveryOptionInOneAlignedColumn) {
   CommandLine line("prog", "[FILE]...", "What it does.\n", "More.\n");
   line.Add({.name = "value", .valueName = "V", .help = "a value", .apply = [](auto&) {}});
-  EXPECT_EQ(line.Usage(),
-            "Usage: prog [FILE]...\n"
-            "What it does.\n"
-            "\n"
-            "Options:\n"
-            "  -h, --help       show this help and exit\n"
-            "      --version    show the program's version and exit\n"
-            "      --unix-text  read the colour file as Linux text: a line feed alone also ends a "
-            "line\n"
-            "      --modern     read today's POV-Ray colour syntax (rgb, names, arithmetic); "
-            "implies --unix-text\n"
-            "      --value V    a value\n"
-            "\n"
-            "More.\n");
+  EXPECT_EQ(
+      line.Usage(),
+      "Usage: prog [FILE]...\n"
+      "What it does.\n"
+      "\n"
+      "Options:\n"
+      "  -h, --help              show this help and exit\n"
+      "      --version           show the program's version and exit\n"
+      "      --unix-text         read the colour file as Linux text: a line feed alone also "
+      "ends a line\n"
+      "      --modern            read today's POV-Ray colour syntax (rgb, names, arithmetic); "
+      "implies --unix-text\n"
+      "  -L, --library-path DIR  with --modern, look for included files in DIR too (after "
+      "POV-Ray's own path)\n"
+      "      --value V           a value\n"
+      "\n"
+      "More.\n");
   EXPECT_EQ(line.settings.name, "prog");
 }
 
@@ -208,6 +211,9 @@ TEST(CommandLine, SettingsForTheProgramItself) {
   EXPECT_TRUE(settingsOf({"--unix-text", "a.inc"}).unixText);
   EXPECT_TRUE(settingsOf({"a.inc", "--unix-text"}).unixText);
   EXPECT_FALSE(settingsOf({"--", "--unix-text"}).unixText);
+  EXPECT_EQ(
+      settingsOf({"-L", "lib", "--library-path=/a b", "--library-path", "c", "-Ld"}).libraryPath,
+      (std::vector<std::string>{"lib", "/a b", "c", "d"}));
 }
 
 }  // namespace

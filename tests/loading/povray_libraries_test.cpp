@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "loading/modern_declaration_parser.hpp"
+#include "loading/povray_reader/povray_reader.hpp"
 #include "services/text_file/failures.hpp"
 
 namespace tintdeck {
@@ -22,44 +22,25 @@ const std::filesystem::path kIncludes = TINTDECK_POVRAY_INCLUDES;
 struct Loaded {
   std::map<std::string, ParseResult> colors;  // the last colour of each name
   int count = 0;
-  std::vector<SkippedDeclaration> skips;  // every one, as each line was read
-  ModernDeclarationParser parser;
+  povray::DiskFileSource disk;
+  povray::PovrayReader parser{disk, {}};
 };
 
-// Lines end in LF, CR LF or CR, as Linux text.
-std::vector<std::string> Lines(const std::filesystem::path& file) {
+std::string Bytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::stringstream bytes;
   bytes << in.rdbuf();
-  std::vector<std::string> lines;
-  std::string line;
-  const std::string text = bytes.str();
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(line);
-      line.clear();
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      line += c;
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
+  return bytes.str();
 }
 
 void Load(const std::filesystem::path& file, Loaded& loaded) {
-  for (const std::string& line : Lines(file)) {
-    const int skipped = loaded.parser.Skipped();
-    if (std::optional<ParseResult> result = loaded.parser.ParseLine(line)) {
-      ++loaded.count;
-      loaded.colors.insert_or_assign(result->name, *result);
-    }
-    if (loaded.parser.Skipped() != skipped) loaded.skips.push_back(loaded.parser.LastSkipped());
-  }
+  loaded.parser.Read(file.string(), Bytes(file), [&](const ParseResult& result) {
+    ++loaded.count;
+    loaded.colors.insert_or_assign(result.name, result);
+  });
 }
 
-TEST(ModernLibraries, ColorsIncLoadsEveryColour) {
+TEST(PovrayLibraries, ColorsIncLoadsEveryColour) {
   Loaded loaded;
   Load(kIncludes / "colors.inc", loaded);
   EXPECT_EQ(loaded.count, 130);
@@ -68,7 +49,8 @@ TEST(ModernLibraries, ColorsIncLoadsEveryColour) {
   EXPECT_EQ(loaded.parser.FirstSkipped()[0].name, "Colors_Inc_Temp");
   EXPECT_EQ(loaded.parser.Summary(),
             "130 declarations loaded, 1 declaration-like line skipped "
-            "(line 12 Colors_Inc_Temp: a float, not a colour)");
+            "(line 12 Colors_Inc_Temp: a float, not a colour); file read: " +
+                (kIncludes / "colors.inc").string());
 
   struct Known {
     const char* name;
@@ -104,7 +86,7 @@ TEST(ModernLibraries, ColorsIncLoadsEveryColour) {
 }
 
 // Colours made of vectors, other colours and arithmetic in the other libraries.
-TEST(ModernLibraries, ColoursOfOtherLibraries) {
+TEST(PovrayLibraries, ColoursOfOtherLibraries) {
   struct Known {
     const char* file;
     const char* name;
@@ -130,28 +112,28 @@ TEST(ModernLibraries, ColoursOfOtherLibraries) {
   }
 }
 
-// Every include file loads without a failure. What each gives is pinned; each
-// line that looked like a declaration and gave no colour is one of the count
-// on standard error, with its name and the reason, the first few named there.
-TEST(ModernLibraries, EveryIncludeFileLoads) {
+// Every include file loads without a failure, with what it includes. What
+// each gives is pinned; each declaration run that gave no colour is one of
+// the count on standard error, the first few named there with the reason.
+TEST(PovrayLibraries, EveryIncludeFileLoads) {
   struct Expected {
     std::string file;
     int loaded, skipped;
   };
   const Expected expected[] = {
-      {"arrays.inc", 0, 2},      {"chars.inc", 0, 51},      {"colors.inc", 130, 1},
-      {"consts.inc", 0, 63},     {"debug.inc", 0, 2},       {"finish.inc", 0, 9},
-      {"functions.inc", 0, 110}, {"glass.inc", 108, 19},    {"glass_old.inc", 0, 19},
-      {"golds.inc", 15, 73},     {"ior.inc", 0, 94},        {"logo.inc", 0, 4},
-      {"makegrass.inc", 0, 1},   {"math.inc", 0, 19},       {"meshmaker.inc", 0, 6},
-      {"metals.inc", 20, 106},   {"rad_def.inc", 0, 12},    {"rand.inc", 0, 6},
-      {"screen.inc", 0, 1},      {"shapes.inc", 0, 4},      {"shapes2.inc", 0, 13},
-      {"shapes3.inc", 0, 2},     {"shapes_old.inc", 0, 25}, {"shapesq.inc", 0, 23},
-      {"skies.inc", 0, 15},      {"stage1.inc", 0, 1},      {"stars.inc", 0, 7},
-      {"stdcam.inc", 0, 0},      {"stdinc.inc", 0, 1},      {"stoneold.inc", 0, 62},
-      {"stones.inc", 0, 1},      {"stones1.inc", 4, 84},    {"stones2.inc", 0, 21},
-      {"strings.inc", 0, 1},     {"sunpos.inc", 0, 1},      {"textures.inc", 3, 119},
-      {"transforms.inc", 0, 1},  {"woodmaps.inc", 0, 39},   {"woods.inc", 0, 74},
+      {"arrays.inc", 0, 2},       {"chars.inc", 0, 51},      {"colors.inc", 130, 1},
+      {"consts.inc", 0, 63},      {"debug.inc", 0, 2},       {"finish.inc", 0, 9},
+      {"functions.inc", 0, 110},  {"glass.inc", 108, 101},   {"glass_old.inc", 0, 19},
+      {"golds.inc", 15, 73},      {"ior.inc", 0, 164},       {"logo.inc", 0, 227},
+      {"makegrass.inc", 0, 1},    {"math.inc", 0, 129},      {"meshmaker.inc", 0, 8},
+      {"metals.inc", 35, 179},    {"rad_def.inc", 0, 12},    {"rand.inc", 0, 69},
+      {"screen.inc", 0, 1},       {"shapes.inc", 0, 223},    {"shapes2.inc", 0, 13},
+      {"shapes3.inc", 0, 225},    {"shapes_old.inc", 0, 25}, {"shapesq.inc", 0, 23},
+      {"skies.inc", 0, 15},       {"stage1.inc", 133, 353},  {"stars.inc", 0, 7},
+      {"stdcam.inc", 0, 0},       {"stdinc.inc", 130, 231},  {"stoneold.inc", 4, 146},
+      {"stones.inc", 4, 106},     {"stones1.inc", 4, 84},    {"stones2.inc", 0, 21},
+      {"strings.inc", 0, 1},      {"sunpos.inc", 0, 1},      {"textures.inc", 3, 128},
+      {"transforms.inc", 0, 130}, {"woodmaps.inc", 0, 39},   {"woods.inc", 0, 113},
   };
   std::set<std::string> listed;
   for (const Expected& e : expected) {
@@ -165,18 +147,12 @@ TEST(ModernLibraries, EveryIncludeFileLoads) {
     }
     EXPECT_EQ(loaded.count, e.loaded) << e.file;
     EXPECT_EQ(loaded.parser.Loaded(), e.loaded) << e.file;
-    ASSERT_EQ(loaded.skips.size(), static_cast<std::size_t>(e.skipped)) << e.file;
     EXPECT_EQ(loaded.parser.Skipped(), e.skipped) << e.file;
-    for (const SkippedDeclaration& skip : loaded.skips) {
+    const std::string summary = loaded.parser.Summary();
+    for (const povray::SkippedDeclaration& skip : loaded.parser.FirstSkipped()) {
       // The declaration's head is always understood; only its value is not a colour.
       EXPECT_FALSE(skip.name.empty()) << e.file << " line " << skip.line;
       EXPECT_NE(skip.why, "no '=' after the name") << e.file << " line " << skip.line;
-      EXPECT_FALSE(skip.why.empty()) << e.file << " line " << skip.line;
-    }
-    const std::string summary = loaded.parser.Summary();
-    for (std::size_t i = 0; i < loaded.skips.size() && i < ModernDeclarationParser::kNamedSkips;
-         ++i) {
-      const SkippedDeclaration& skip = loaded.skips[i];
       const std::string named =
           "line " + std::to_string(skip.line) + " " + skip.name + ": " + skip.why;
       EXPECT_NE(summary.find(named), std::string::npos) << e.file << ": " << named;

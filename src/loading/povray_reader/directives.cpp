@@ -1,0 +1,405 @@
+// The directives, run as the renderer runs them: conditions choose what is
+// read, loops read their bodies again, and what touches files beyond
+// reading includes is passed over with a note.
+#include <array>
+#include <cmath>
+
+#include "loading/povray_reader/expression_words.hpp"
+#include "loading/povray_reader/interpreter.hpp"
+
+namespace tintdeck::povray {
+namespace {
+
+constexpr std::array<std::string_view, 7> kBlockOpeners = {"if",  "ifdef",  "ifndef", "while",
+                                                           "for", "switch", "macro"};
+
+bool OpensBlock(std::string_view directive) {
+  for (std::string_view opener : kBlockOpeners) {
+    if (directive == opener) return true;
+  }
+  return false;
+}
+
+// Directives that would open, write or read files, or only shape output.
+constexpr std::array<std::string_view, 6> kNeverRun = {"fopen", "fclose", "read",
+                                                       "write", "render", "statistics"};
+
+}  // namespace
+
+void Interpreter::RunDirective(const Tok& directive) {
+  const std::string_view name = directive.Text();
+  if (name == "declare" || name == "local") {
+    Declare(directive, name == "local");
+  } else if (name == "undef") {
+    const Tok undefined = NextRaw();
+    if (undefined.Is(TokenKind::Name)) names_.Remove(undefined.Text());
+  } else if (name == "if") {
+    If(Condition() != 0);
+  } else if (name == "ifdef" || name == "ifndef") {
+    if (!NextRaw().IsSymbol('(')) throw NoValue{"no '(' after #" + std::string(name)};
+    const Tok asked = NextRaw();
+    if (!NextRaw().IsSymbol(')')) throw NoValue{"no ')' after #" + std::string(name)};
+    const bool defined = asked.Is(TokenKind::Name) && names_.Find(asked.Text()) != nullptr;
+    If(defined == (name == "ifdef"));
+  } else if (name == "else" || name == "elseif") {
+    Else();
+  } else if (name == "end") {
+    End(directive);
+  } else if (name == "while") {
+    While();
+  } else if (name == "for") {
+    For(directive);
+  } else if (name == "switch") {
+    Switch();
+  } else if (name == "case" || name == "range") {
+    Case(name == "range");
+  } else if (name == "break") {
+    Break();
+  } else if (name == "macro") {
+    DefineMacro(directive);
+  } else if (name == "include") {
+    Include(directive);
+  } else if (name == "version") {
+    version_ = Float("the version");
+    if (Peek().IsSymbol(';')) Next();
+  } else if (name == "debug" || name == "warning") {
+    String();
+  } else if (name == "error") {
+    std::string message = "?";
+    try {
+      message = String();
+    } catch (const NoValue&) {
+    }
+    throw EndOfReading{"#error at " + Where(directive) + ": " + Shown(message)};
+  } else {
+    PassOver(directive);
+  }
+}
+
+double Interpreter::Condition() {
+  return Float("a condition");
+}
+
+// `deprecated`, `once` and a message between the directive and the name
+// only make the renderer warn when the name is used.
+void Interpreter::Declare(const Tok& directive, bool local) {
+  // The name itself is never a call, even when it names a macro.
+  Tok nameTok = NextRaw();
+  if (nameTok.Is(TokenKind::Name, "deprecated")) {
+    nameTok = NextRaw();
+    if (nameTok.Is(TokenKind::Name, "once")) nameTok = NextRaw();
+    if (nameTok.Is(TokenKind::String)) nameTok = NextRaw();
+  }
+  const std::string directiveName = "#" + std::string(directive.Text());
+  if (!nameTok.Is(TokenKind::Name)) {
+    Skip(directive, {}, "no name after " + directiveName);
+    return;
+  }
+  std::string name(nameTok.Text());
+  if (IsReservedWord(name)) {
+    Skip(directive, std::move(name), "a keyword of the language, not a name");
+    return;
+  }
+  try {
+    std::vector<double> index;
+    while (Peek().IsSymbol('[')) {
+      Next();
+      index.push_back(Float("an index"));
+      if (!Next().IsSymbol(']')) throw NoValue{"no ']' after an index"};
+    }
+    if (!Next().IsSymbol('=')) throw NoValue{"no '=' after the name"};
+    Value value;
+    if (Peek().Is(TokenKind::Name, "array")) {
+      Next();
+      value = ArrayDeclaration();
+    } else if (Peek().Is(TokenKind::Name) && !IsReservedWord(Peek().Text()) &&
+               names_.Find(Peek().Text()) == nullptr) {
+      value = OtherValue();
+    } else {
+      value = Expression();
+    }
+    if (Peek().IsSymbol(';')) Next();
+    StoreValue(directive, name, index, std::move(value), local);
+  } catch (const NoValue& noValue) {
+    Skip(directive, std::move(name), noValue.why);
+  }
+}
+
+// An object, a texture, a function: a word and what its braces hold, read
+// through so that the directives and calls inside them run.
+Value Interpreter::OtherValue() {
+  const Tok word = Next();
+  if (Peek().IsSymbol('(')) {
+    int depth = 0;
+    do {
+      const Tok tok = Next();
+      if (tok.Is(TokenKind::End)) throw NoValue{"a '(' not closed"};
+      depth += tok.IsSymbol('(') ? 1 : tok.IsSymbol(')') ? -1 : 0;
+    } while (depth > 0);
+  }
+  if (!Peek().IsSymbol('{')) throw NoValue{"unknown name " + Shown(word.Text())};
+  int depth = 0;
+  do {
+    const Tok tok = Next();
+    if (tok.Is(TokenKind::End)) throw NoValue{"a '{' not closed"};
+    depth += tok.IsSymbol('{') ? 1 : tok.IsSymbol('}') ? -1 : 0;
+  } while (depth > 0);
+  Value value;
+  value.kind = ValueKind::Other;
+  return value;
+}
+
+void Interpreter::Skip(const Tok& directive, std::string name, std::string why) {
+  // A macro's own temporaries are not the file's declarations.
+  if (Top().macro) return;
+  ++skipped;
+  lastSkipped = {directive.file->name, directive.token.line, std::move(name), std::move(why)};
+  if (firstSkipped.size() < PovrayReader::kNamedSkips) firstSkipped.push_back(lastSkipped);
+}
+
+void Interpreter::PassOver(const Tok& directive) {
+  const std::string_view name = directive.Text();
+  bool neverRun = false;
+  for (std::string_view word : kNeverRun) neverRun |= name == word;
+  Note(Where(directive) + ": #" + std::string(name) +
+       (neverRun ? " is never run here, passed over" : " is not a directive, passed over"));
+  if (name == "fopen") {
+    Next();
+    String();
+    Next();
+  } else if (name == "fclose") {
+    Next();
+  } else if ((name == "read" || name == "write") && Peek().IsSymbol('(')) {
+    int depth = 0;
+    do {
+      const Tok tok = NextRaw();
+      if (tok.Is(TokenKind::End)) return;
+      depth += tok.IsSymbol('(') ? 1 : tok.IsSymbol(')') ? -1 : 0;
+    } while (depth > 0);
+  } else if (name == "render" || name == "statistics") {
+    String();
+  }
+}
+
+Tok Interpreter::SkipBlock(std::initializer_list<std::string_view> stops) {
+  Frame& frame = Top();
+  const SourceFile& file = FileOf(frame);
+  int64_t depth = 0;
+  while (!pending_.empty() || frame.at < frame.end) {
+    Tok tok;
+    if (!pending_.empty()) {
+      tok = pending_.back();
+      pending_.pop_back();
+    } else {
+      Step();
+      tok = Tok{&file, file.tokens[frame.at++]};
+    }
+    if (!tok.Is(TokenKind::Directive)) continue;
+    const std::string_view name = tok.Text();
+    if (OpensBlock(name)) {
+      ++depth;
+    } else if (name == "end") {
+      if (depth == 0) return tok;
+      --depth;
+    } else if (depth == 0) {
+      for (std::string_view stop : stops) {
+        if (name == stop) return tok;
+      }
+    }
+  }
+  Note(file.name + ": a block is not closed where the file or macro ends");
+  return end_;
+}
+
+Interpreter::Block Interpreter::NewBlock(BlockKind kind) const {
+  Block block;
+  block.kind = kind;
+  block.frame = frames_.size() - 1;
+  return block;
+}
+
+Interpreter::Block* Interpreter::OpenBlock() {
+  if (blocks_.empty() || blocks_.back().frame != frames_.size() - 1) return nullptr;
+  return &blocks_.back();
+}
+
+void Interpreter::If(bool condition) {
+  for (;;) {
+    if (condition) {
+      blocks_.push_back(NewBlock(BlockKind::If));
+      return;
+    }
+    const Tok stop = SkipBlock({"else", "elseif"});
+    if (stop.Is(TokenKind::End) || stop.Text() == "end") return;
+    if (stop.Text() == "else") {
+      condition = true;
+    } else {
+      condition = Condition() != 0;
+    }
+  }
+}
+
+void Interpreter::Else() {
+  Block* block = OpenBlock();
+  if (block == nullptr) throw NoValue{"an #else with no #if open"};
+  if (block->kind == BlockKind::Switch) {
+    if (block->running) return;  // a case runs on into what follows
+  }
+  SkipBlock({});
+  blocks_.pop_back();
+}
+
+void Interpreter::End(const Tok& directive) {
+  Block* block = OpenBlock();
+  if (block == nullptr) throw NoValue{"an #end with nothing open, at " + Where(directive)};
+  Frame& frame = Top();
+  const std::size_t after = frame.at;
+  if (block->kind == BlockKind::While || block->kind == BlockKind::For) {
+    if (++block->rounds >= limits_.mostLoopRounds) {
+      throw EndOfReading{"a loop at " + Where(directive) + " runs more than " +
+                         std::to_string(limits_.mostLoopRounds) + " rounds"};
+    }
+  }
+  if (block->kind == BlockKind::While) {
+    frame.at = block->start;
+    if (Condition() != 0) return;
+    pending_.clear();
+    Top().at = after;
+  } else if (block->kind == BlockKind::For) {
+    Symbol* counter = names_.Find(block->name);
+    const double next =
+        (counter != nullptr && counter->value.kind == ValueKind::Float ? counter->value.c[0]
+                                                                       : block->value) +
+        block->step;
+    Symbol symbol;
+    symbol.value = FloatValue(next);
+    names_.Set(names_.Innermost(), block->name, std::move(symbol));
+    if (block->step > 0 ? next <= block->value : next >= block->value) {
+      frame.at = block->start;
+      return;
+    }
+  }
+  blocks_.pop_back();
+}
+
+void Interpreter::While() {
+  const std::size_t start = Top().at;
+  if (Condition() == 0) {
+    SkipBlock({});
+    return;
+  }
+  Block block = NewBlock(BlockKind::While);
+  block.start = start;
+  blocks_.push_back(block);
+}
+
+void Interpreter::For(const Tok& directive) {
+  if (!Next().IsSymbol('(')) throw NoValue{"no '(' after #for at " + Where(directive)};
+  const Tok counter = NextRaw();
+  if (!counter.Is(TokenKind::Name) || IsReservedWord(counter.Text())) {
+    throw NoValue{"no name to count with after #for"};
+  }
+  if (!Next().IsSymbol(',')) throw NoValue{"no ',' in #for"};
+  const double first = Float("the start of #for");
+  if (!Next().IsSymbol(',')) throw NoValue{"no ',' in #for"};
+  const double last = Float("the end of #for");
+  double step = 1;
+  Tok closing = Next();
+  if (closing.IsSymbol(',')) {
+    step = Float("the step of #for");
+    closing = Next();
+  }
+  if (!closing.IsSymbol(')')) throw NoValue{"no ')' after #for"};
+  Symbol symbol;
+  symbol.value = FloatValue(first);
+  names_.Set(names_.Innermost(), counter.Text(), std::move(symbol));
+  if (step > 0 ? first > last : first < last) {
+    SkipBlock({});
+    return;
+  }
+  Block block = NewBlock(BlockKind::For);
+  block.start = Top().at;
+  block.value = last;
+  block.step = step;
+  block.name = std::string(counter.Text());
+  blocks_.push_back(std::move(block));
+}
+
+void Interpreter::Switch() {
+  Block block = NewBlock(BlockKind::Switch);
+  block.value = Condition();
+  blocks_.push_back(block);
+  // The first case that matches runs; until then the cases are looked at.
+  for (;;) {
+    const Tok stop = SkipBlock({"case", "range", "else"});
+    if (stop.Is(TokenKind::End)) return;
+    if (stop.Text() == "end") {
+      blocks_.pop_back();
+      return;
+    }
+    if (stop.Text() == "else" || CaseMatches(stop.Text() == "range", block.value)) {
+      blocks_.back().running = true;
+      return;
+    }
+  }
+}
+
+bool Interpreter::CaseMatches(bool range, double value) {
+  if (!range) return Condition() == value;
+  if (!Next().IsSymbol('(')) throw NoValue{"no '(' after #range"};
+  const double low = Float("a range");
+  if (!Next().IsSymbol(',')) throw NoValue{"no ',' in #range"};
+  const double high = Float("a range");
+  if (!Next().IsSymbol(')')) throw NoValue{"no ')' after #range"};
+  return value >= low && value <= high;
+}
+
+// A case met while one runs: the one running goes on into it.
+void Interpreter::Case(bool range) {
+  Block* block = OpenBlock();
+  if (block == nullptr || block->kind != BlockKind::Switch) {
+    throw NoValue{"a #case or #range outside #switch"};
+  }
+  CaseMatches(range, block->value);
+}
+
+// #break leaves the innermost #switch, #while or #for, and the blocks
+// inside it.
+void Interpreter::Break() {
+  int closes = 0;
+  while (Block* block = OpenBlock()) {
+    ++closes;
+    const BlockKind kind = block->kind;
+    blocks_.pop_back();
+    if (kind != BlockKind::If) break;
+  }
+  for (int i = 0; i < closes; ++i) SkipBlock({});
+}
+
+void Interpreter::DefineMacro(const Tok& directive) {
+  const Tok name = NextRaw();
+  if (!name.Is(TokenKind::Name) || IsReservedWord(name.Text())) {
+    SkipBlock({});
+    throw NoValue{"a #macro without a name, at " + Where(directive)};
+  }
+  auto macro = std::make_shared<MacroDefinition>();
+  macro->file = Top().file;
+  if (!NextRaw().IsSymbol('(')) {
+    SkipBlock({});
+    throw NoValue{"no '(' after #macro " + std::string(name.Text())};
+  }
+  for (Tok tok = NextRaw(); !tok.IsSymbol(')'); tok = NextRaw()) {
+    if (tok.Is(TokenKind::End)) return;
+    if (tok.Is(TokenKind::Name, "optional")) continue;
+    if (tok.Is(TokenKind::Name)) macro->parameters.emplace_back(tok.Text());
+  }
+  macro->bodyStart = Top().at;
+  if (SkipBlock({}).Is(TokenKind::End)) return;
+  macro->bodyEnd = Top().at - 1;
+  Symbol symbol;
+  symbol.value.kind = ValueKind::Other;
+  symbol.macro = std::move(macro);
+  names_.Set(0, name.Text(), std::move(symbol));
+}
+
+}  // namespace tintdeck::povray

@@ -1,0 +1,405 @@
+// A recursive-descent reader of values. Precedence, from loosest: ? :, then
+// & and |, then the comparisons, then + and -, then * and /, then unary
+// signs and !, then a factor with its dot and index. A float meeting a vector
+// or colour is promoted to all its terms; a shorter vector meeting a longer
+// one is padded with zeros; what meets a colour is a colour. A colour
+// keyword reads a whole expression after it, so `rgb <1, 0, 0> * 0.5` is
+// `rgb (<1, 0, 0> * 0.5)`.
+#include <algorithm>
+#include <cmath>
+
+#include "loading/povray_reader/expression_words.hpp"
+#include "loading/povray_reader/interpreter.hpp"
+#include "services/text_file/numbers.hpp"
+
+namespace tintdeck::povray {
+
+// Longer strings are refused: no file can make one grow without bound.
+constexpr std::size_t kLongestString = 32767;
+// The number conversion looks at no more than this many bytes.
+constexpr std::size_t kLongestNumber = 255;
+
+class ExpressionReader {
+ public:
+  explicit ExpressionReader(Interpreter& in) : in_(in) {}
+
+  // The depth is the reading's, not this reader's: a value read inside a
+  // macro called inside a value nests as deep as the two together.
+  Value Expression() {
+    struct Nesting {
+      int& depth;
+      explicit Nesting(int& d) : depth(d) {
+        if (++depth > kMaxNesting) {
+          --depth;
+          throw NoValue{"nested deeper than " + std::to_string(kMaxNesting) + " levels"};
+        }
+      }
+      ~Nesting() { --depth; }
+    } nesting(in_.expressionDepth_);
+    Value value = Logical();
+    if (in_.Peek().IsSymbol('?')) {
+      in_.Next();
+      const bool chosen = AsFloat(value, "a condition") != 0;
+      Value first = Expression();
+      Expect(':');
+      Value second = Expression();
+      value = chosen ? std::move(first) : std::move(second);
+    }
+    return value;
+  }
+
+ private:
+  Value Logical() {
+    Value value = Comparison();
+    while (in_.Peek().IsSymbol('&') || in_.Peek().IsSymbol('|')) {
+      const char op = in_.Next().Text()[0];
+      const bool a = AsFloat(value, "a condition") != 0;
+      const bool b = AsFloat(Comparison(), "a condition") != 0;
+      value = FloatValue(op == '&' ? (a && b) : (a || b));
+    }
+    return value;
+  }
+
+  Value Comparison() {
+    Value value = Sum();
+    for (;;) {
+      const Tok& next = in_.Peek();
+      char op = 0;
+      if (next.IsSymbol('<') || next.IsSymbol('=') || next.IsSymbol('!') ||
+          (next.IsSymbol('>') && !inVector_)) {
+        op = next.Text()[0];
+      }
+      if (op == 0) return value;
+      in_.Next();
+      bool orEqual = false;
+      if (op == '!') {
+        Expect('=');
+      } else if (op != '=' && in_.Peek().IsSymbol('=')) {
+        in_.Next();
+        orEqual = true;
+      }
+      const double a = AsFloat(value, "a comparison");
+      const double b = AsFloat(Sum(), "a comparison");
+      bool result = false;
+      switch (op) {
+        case '<':
+          result = orEqual ? a <= b : a < b;
+          break;
+        case '>':
+          result = orEqual ? a >= b : a > b;
+          break;
+        case '=':
+          result = a == b;
+          break;
+        default:
+          result = a != b;
+      }
+      value = FloatValue(result);
+    }
+  }
+
+  Value Sum() {
+    Value value = Product();
+    while (in_.Peek().IsSymbol('+') || in_.Peek().IsSymbol('-')) {
+      const char op = in_.Next().Text()[0];
+      value = Combine(std::move(value), Product(), op);
+    }
+    return value;
+  }
+
+  Value Product() {
+    Value value = Unary();
+    while (in_.Peek().IsSymbol('*') || in_.Peek().IsSymbol('/')) {
+      const char op = in_.Next().Text()[0];
+      value = Combine(std::move(value), Unary(), op);
+    }
+    return value;
+  }
+
+  // Unary signs are counted in a loop: a long run of them needs no stack.
+  Value Unary() {
+    bool negative = false;
+    int nots = 0;
+    for (;;) {
+      const Tok& next = in_.Peek();
+      if (next.IsSymbol('+') || next.IsSymbol('-')) {
+        negative ^= in_.Next().Text()[0] == '-';
+      } else if (next.IsSymbol('!')) {
+        in_.Next();
+        ++nots;
+        if (nots > 2) nots -= 2;
+      } else {
+        break;
+      }
+    }
+    Value value = Postfix();
+    if (negative) {
+      Numeric(value, "a sign");
+      for (double& term : value.c) term = -term;
+    }
+    if (nots > 0) {
+      bool truth = AsFloat(value, "!") != 0;
+      if (nots % 2 == 1) truth = !truth;
+      value = FloatValue(truth);
+    }
+    return value;
+  }
+
+  Value Postfix() {
+    Value value = Factor();
+    for (;;) {
+      if (in_.Peek().IsSymbol('.')) {
+        in_.Next();
+        const Tok member = in_.Next();
+        if (!member.Is(TokenKind::Name)) Unexpected(member);
+        value = Member(value, member.Text());
+      } else if (in_.Peek().IsSymbol('[') && value.kind == ValueKind::Array) {
+        value = Element(value);
+      } else {
+        return value;
+      }
+    }
+  }
+
+  Value Element(const Value& array) {
+    std::size_t at = 0;
+    for (std::size_t size : array.array->sizes) {
+      Expect('[');
+      const double index = Float("an index");
+      Expect(']');
+      if (!(index >= 0) || index >= static_cast<double>(size)) {
+        throw NoValue{"an index outside the array"};
+      }
+      at = at * size + static_cast<std::size_t>(index);
+    }
+    if (!array.array->set[at]) throw NoValue{"an element of the array that has no value"};
+    return array.array->elements[at];
+  }
+
+  Value Factor() {
+    const Tok tok = in_.Next();
+    switch (tok.token.kind) {
+      case TokenKind::Number:
+        return Number(tok);
+      case TokenKind::Name:
+        return Named(tok);
+      case TokenKind::String: {
+        Value value;
+        value.kind = ValueKind::String;
+        value.text = std::string(tok.Text());
+        return value;
+      }
+      default:
+        break;
+    }
+    if (tok.IsSymbol('(')) {
+      const bool wasInVector = inVector_;
+      inVector_ = false;
+      Value value = Expression();
+      inVector_ = wasInVector;
+      Expect(')');
+      return value;
+    }
+    if (tok.IsSymbol('<')) return Vector();
+    Unexpected(tok);
+  }
+
+  static Value Number(const Tok& tok) {
+    if (tok.Text().size() > kLongestNumber) throw NoValue{"a number too long to read"};
+    return FloatValue(ParseNumber(tok.Text()));
+  }
+
+  Value Named(const Tok& tok) {
+    const std::string_view name = tok.Text();
+    if (IsColourKeyword(name)) {
+      in_.Unget(tok);
+      return ColourBody();
+    }
+    if (const FloatWord* word = FindFloatWord(name)) {
+      if (name == "version") return FloatValue(in_.version_);
+      return FloatValue(word->value);
+    }
+    if (const AxisWord* axis = FindAxisWord(name)) {
+      Value value;
+      value.kind = ValueKind::Vector;
+      value.terms = axis->terms;
+      value.c[axis->term] = 1;
+      return value;
+    }
+    if (const FunctionWord* function = FindFunctionWord(name)) return Call(*function);
+    std::size_t scope = 0;
+    const Symbol* symbol = in_.names_.Find(name, &scope);
+    if (symbol != nullptr && symbol->reference) {
+      symbol = in_.names_.FindIn(symbol->reference->scope, symbol->reference->name);
+    }
+    if (symbol == nullptr) throw NoValue{"unknown name " + Shown(name)};
+    if (symbol->value.kind == ValueKind::Other) throw NoValue{Shown(name) + " is not a value"};
+    return symbol->value;
+  }
+
+  Value Vector() {
+    const bool wasInVector = inVector_;
+    inVector_ = true;
+    Value vector;
+    vector.kind = ValueKind::Vector;
+    vector.terms = 0;
+    for (;;) {
+      if (vector.terms == 5) throw NoValue{"a vector of more than 5 terms"};
+      vector.c[vector.terms++] = Float("a vector term");
+      if (!in_.Peek().IsSymbol(',')) break;
+      in_.Next();
+    }
+    inVector_ = wasInVector;
+    Expect('>');
+    if (vector.terms < 2) throw NoValue{"a vector of one term"};
+    if (vector.terms == 5) vector.kind = ValueKind::Colour;
+    return vector;
+  }
+
+  // color or colour (optional), then an expression or a colour vector
+  // keyword, then single components, each changing what was read so far,
+  // starting from black.
+  Value ColourBody() {
+    if (in_.Peek().Is(TokenKind::Name, "color") || in_.Peek().Is(TokenKind::Name, "colour")) {
+      in_.Next();
+    }
+    Value colour;
+    colour.kind = ValueKind::Colour;
+    colour.terms = 5;
+    bool started = false;
+    for (;; started = true) {
+      const Tok& tok = in_.Peek();
+      const ColourVectorWord* vectorWord =
+          tok.Is(TokenKind::Name) ? FindColourVectorWord(tok.Text()) : nullptr;
+      const ComponentWord* component =
+          tok.Is(TokenKind::Name) ? FindComponentWord(tok.Text()) : nullptr;
+      if (vectorWord != nullptr && !started) {
+        in_.Next();
+        SetFromVector(colour, *vectorWord, Expression());
+      } else if (component != nullptr) {
+        in_.Next();
+        colour.c[component->target] = Float("the value after a colour component");
+      } else if (!started && StartsExpression(tok)) {
+        colour = AsColour(Expression());
+      } else {
+        break;
+      }
+    }
+    if (!started) Unexpected(in_.Peek());
+    for (double& term : colour.c) term = static_cast<float>(term);
+    return colour;
+  }
+
+  static bool StartsExpression(const Tok& tok) {
+    return tok.Is(TokenKind::Number) || tok.Is(TokenKind::Name) || tok.IsSymbol('(') ||
+           tok.IsSymbol('<') || tok.IsSymbol('+') || tok.IsSymbol('-');
+  }
+
+  Value Call(const FunctionWord& function);
+  Value Member(const Value& value, std::string_view member);
+  static Value Combine(Value a, Value b, char op);
+
+  void Expect(char symbol) {
+    const Tok tok = in_.Next();
+    if (!tok.IsSymbol(symbol)) Unexpected(tok);
+  }
+
+  [[noreturn]] static void Unexpected(const Tok& tok) {
+    if (tok.Is(TokenKind::End)) throw NoValue{"the value goes on past the end of the file"};
+    throw NoValue{"unexpected " + Shown(tok.Text())};
+  }
+
+  double Float(std::string_view what) { return AsFloat(Expression(), what); }
+
+  Interpreter& in_;
+  bool inVector_ = false;
+
+  friend class Interpreter;
+};
+
+Value ExpressionReader::Call(const FunctionWord& function) {
+  Expect('(');
+  const bool wasInVector = inVector_;
+  inVector_ = false;
+  std::vector<Value> arguments;
+  if (in_.Peek().IsSymbol(')')) {
+    in_.Next();
+  } else {
+    for (;;) {
+      if (arguments.size() == static_cast<std::size_t>(function.most)) {
+        throw NoValue{"too many values for " + std::string(function.name)};
+      }
+      arguments.push_back(Expression());
+      const Tok separator = in_.Next();
+      if (separator.IsSymbol(')')) break;
+      if (!separator.IsSymbol(',')) Unexpected(separator);
+    }
+  }
+  inVector_ = wasInVector;
+  if (arguments.size() < static_cast<std::size_t>(function.fewest)) {
+    throw NoValue{"too few values for " + std::string(function.name)};
+  }
+  return CallFunction(function.function, arguments);
+}
+
+Value ExpressionReader::Combine(Value a, Value b, char op) {
+  Numeric(a, "arithmetic");
+  Numeric(b, "arithmetic");
+  const int terms = std::max(a.terms, b.terms);
+  const bool colour = a.kind == ValueKind::Colour || b.kind == ValueKind::Colour;
+  a = Promoted(std::move(a), colour ? 5 : terms);
+  b = Promoted(std::move(b), colour ? 5 : terms);
+  for (int i = 0; i < a.terms; ++i) {
+    switch (op) {
+      case '+':
+        a.c[i] += b.c[i];
+        break;
+      case '-':
+        a.c[i] -= b.c[i];
+        break;
+      case '*':
+        a.c[i] *= b.c[i];
+        break;
+      default:
+        if (b.c[i] == 0) throw NoValue{"a division by zero"};
+        a.c[i] /= b.c[i];
+    }
+  }
+  if (colour) a.kind = ValueKind::Colour;
+  return a;
+}
+
+Value ExpressionReader::Member(const Value& value, std::string_view member) {
+  Numeric(value, "a component");
+  const MemberWord* word = FindMemberWord(member);
+  if (word == nullptr || value.kind == ValueKind::Float) {
+    throw NoValue{"no component " + Shown(member)};
+  }
+  if (word->term < 0) {
+    // The grey a colour gives: its luminance by the renderer's weights.
+    return FloatValue(0.297 * value.c[0] + 0.589 * value.c[1] + 0.114 * value.c[2]);
+  }
+  if (word->term >= value.terms) throw NoValue{"no component " + Shown(member)};
+  return FloatValue(value.c[word->term]);
+}
+
+Value Interpreter::Expression() {
+  return ExpressionReader(*this).Expression();
+}
+
+double Interpreter::Float(std::string_view what) {
+  const Value value = Expression();
+  return AsFloat(value, what);
+}
+
+std::string Interpreter::String() {
+  const Value value = Expression();
+  if (value.kind != ValueKind::String) throw NoValue{"no string where one belongs"};
+  return value.text;
+}
+
+bool Interpreter::IsReservedWord(std::string_view name) const {
+  return IsExpressionWord(name);
+}
+
+}  // namespace tintdeck::povray

@@ -1,0 +1,27 @@
+// Where the reader gets the files a file includes: the disk, or memory in
+// the tests and the fuzz target.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace tintdeck::povray {
+
+class FileSource {
+ public:
+  virtual ~FileSource() = default;
+  // The whole text of the file of that name, or nothing when there is no
+  // such readable file. Only regular files are read: a device or a FIFO
+  // could give no end.
+  virtual std::optional<std::string> Read(const std::string& name) = 0;
+};
+
+class DiskFileSource : public FileSource {
+ public:
+  std::optional<std::string> Read(const std::string& name) override;
+};
+
+// Line ends of every kind (CR LF, CR, LF) as line feeds.
+std::string WithLineFeeds(std::string text);
+
+}  // namespace tintdeck::povray

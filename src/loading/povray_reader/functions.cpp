@@ -1,0 +1,196 @@
+// The float, vector and string functions that colour code uses, in double
+// precision as the renderer computes them.
+#include <cmath>
+#include <cstdio>
+
+#include "loading/povray_reader/expression_words.hpp"
+#include "loading/povray_reader/interpreter.hpp"
+
+namespace tintdeck::povray {
+namespace {
+
+constexpr double kPi = 3.1415926535897932384626;
+constexpr std::size_t kLongestString = 32767;
+
+double F(const std::vector<Value>& arguments, std::size_t i) {
+  return AsFloat(arguments[i], "a function's value");
+}
+
+// A vector function's argument as three terms, a float on all three.
+Value Vector3(const Value& value) {
+  Numeric(value, "a vector function");
+  if (value.terms == 1) return Promoted(value, 3);
+  Value vector = Promoted(value, 3);
+  vector.terms = 3;
+  vector.kind = ValueKind::Vector;
+  return vector;
+}
+
+Value Checked(double x) {
+  if (std::isnan(x)) throw NoValue{"a function outside its domain"};
+  return FloatValue(x);
+}
+
+const std::string& Text(const Value& value) {
+  if (value.kind != ValueKind::String) throw NoValue{"no string where one belongs"};
+  return value.text;
+}
+
+Value StringValue(std::string text) {
+  if (text.size() > kLongestString) throw NoValue{"a string longer than 32767 bytes"};
+  Value value;
+  value.kind = ValueKind::String;
+  value.text = std::move(text);
+  return value;
+}
+
+// str(value, width, digits): a negative width pads with zeros, a negative
+// count of digits gives as many as are needed.
+Value Str(const std::vector<Value>& a) {
+  const double value = F(a, 0);
+  const double width = std::fmin(std::fabs(F(a, 1)), 64);
+  const double digits = F(a, 2) < 0 ? 6 : std::fmin(F(a, 2), 16);
+  char text[160];
+  std::snprintf(text, sizeof text, F(a, 1) < 0 ? "%0*.*f" : "%*.*f", static_cast<int>(width),
+                static_cast<int>(digits), value);
+  return StringValue(text);
+}
+
+Value Sized(const std::vector<Value>& a, bool one) {
+  if (a[0].kind != ValueKind::Array) throw NoValue{"no array where one belongs"};
+  const std::vector<std::size_t>& sizes = a[0].array->sizes;
+  if (!one) return FloatValue(static_cast<double>(sizes.size()));
+  const double dimension = F(a, 1);
+  if (!(dimension >= 1) || dimension > static_cast<double>(sizes.size())) {
+    throw NoValue{"no such dimension of the array"};
+  }
+  return FloatValue(static_cast<double>(sizes[static_cast<std::size_t>(dimension) - 1]));
+}
+
+}  // namespace
+
+Value CallFunction(Function function, std::vector<Value>& a) {
+  switch (function) {
+    case Function::Abs:
+      return FloatValue(std::fabs(F(a, 0)));
+    case Function::Acos:
+      return Checked(std::acos(F(a, 0)));
+    case Function::Acosh:
+      return Checked(std::acosh(F(a, 0)));
+    case Function::Asin:
+      return Checked(std::asin(F(a, 0)));
+    case Function::Asinh:
+      return Checked(std::asinh(F(a, 0)));
+    case Function::Atan:
+      return Checked(std::atan(F(a, 0)));
+    case Function::Atan2:
+      return Checked(std::atan2(F(a, 0), F(a, 1)));
+    case Function::Atanh:
+      return Checked(std::atanh(F(a, 0)));
+    case Function::Ceil:
+      return FloatValue(std::ceil(F(a, 0)));
+    case Function::Cos:
+      return Checked(std::cos(F(a, 0)));
+    case Function::Cosh:
+      return Checked(std::cosh(F(a, 0)));
+    case Function::Degrees:
+      return FloatValue(F(a, 0) * 180.0 / kPi);
+    case Function::Div:
+      if (F(a, 1) == 0) throw NoValue{"a division by zero"};
+      return FloatValue(std::trunc(F(a, 0) / F(a, 1)));
+    case Function::Exp:
+      return FloatValue(std::exp(F(a, 0)));
+    case Function::Floor:
+      return FloatValue(std::floor(F(a, 0)));
+    case Function::Int:
+      return FloatValue(std::trunc(F(a, 0)));
+    case Function::Ln:
+      return Checked(F(a, 0) > 0 ? std::log(F(a, 0)) : NAN);
+    case Function::Log:
+      return Checked(F(a, 0) > 0 ? std::log10(F(a, 0)) : NAN);
+    case Function::Max:
+    case Function::Min: {
+      double result = F(a, 0);
+      for (std::size_t i = 1; i < a.size(); ++i) {
+        result =
+            function == Function::Max ? std::fmax(result, F(a, i)) : std::fmin(result, F(a, i));
+      }
+      return FloatValue(result);
+    }
+    case Function::Mod:
+      if (F(a, 1) == 0) throw NoValue{"a division by zero"};
+      return FloatValue(std::fmod(F(a, 0), F(a, 1)));
+    case Function::Pow:
+      return Checked(std::pow(F(a, 0), F(a, 1)));
+    case Function::Radians:
+      return FloatValue(F(a, 0) * kPi / 180.0);
+    case Function::Select: {
+      // Negative, zero and positive pick the first, second and third; with
+      // two choices zero and positive both pick the second.
+      const double s = F(a, 0);
+      Numeric(a[1], "select");
+      if (s < 0) return a[1];
+      if (a.size() == 3 || s == 0) return a[2];
+      return a[3];
+    }
+    case Function::Sin:
+      return Checked(std::sin(F(a, 0)));
+    case Function::Sinh:
+      return Checked(std::sinh(F(a, 0)));
+    case Function::Sqrt:
+      return Checked(F(a, 0) >= 0 ? std::sqrt(F(a, 0)) : NAN);
+    case Function::Tan:
+      return Checked(std::tan(F(a, 0)));
+    case Function::Tanh:
+      return Checked(std::tanh(F(a, 0)));
+    case Function::Vlength: {
+      const Value v = Vector3(a[0]);
+      return FloatValue(std::sqrt(v.c[0] * v.c[0] + v.c[1] * v.c[1] + v.c[2] * v.c[2]));
+    }
+    case Function::Vdot: {
+      const Value p = Vector3(a[0]);
+      const Value q = Vector3(a[1]);
+      return FloatValue(p.c[0] * q.c[0] + p.c[1] * q.c[1] + p.c[2] * q.c[2]);
+    }
+    case Function::Vcross: {
+      const Value p = Vector3(a[0]);
+      const Value q = Vector3(a[1]);
+      Value r = p;
+      r.c[0] = p.c[1] * q.c[2] - p.c[2] * q.c[1];
+      r.c[1] = p.c[2] * q.c[0] - p.c[0] * q.c[2];
+      r.c[2] = p.c[0] * q.c[1] - p.c[1] * q.c[0];
+      return r;
+    }
+    case Function::Vnormalize: {
+      Value v = Vector3(a[0]);
+      const double length = std::sqrt(v.c[0] * v.c[0] + v.c[1] * v.c[1] + v.c[2] * v.c[2]);
+      if (length == 0) throw NoValue{"a vector of no length"};
+      for (int i = 0; i < 3; ++i) v.c[i] /= length;
+      return v;
+    }
+    case Function::Concat: {
+      std::string text;
+      for (const Value& part : a) {
+        text += Text(part);
+        if (text.size() > kLongestString) throw NoValue{"a string longer than 32767 bytes"};
+      }
+      return StringValue(std::move(text));
+    }
+    case Function::Str:
+      return Str(a);
+    case Function::Chr: {
+      const double code = F(a, 0);
+      if (!(code >= 1 && code < 256)) throw NoValue{"chr of a code outside 1 to 255"};
+      return StringValue(std::string(1, static_cast<char>(static_cast<int>(code))));
+    }
+    case Function::Strlen:
+      return FloatValue(static_cast<double>(Text(a[0]).size()));
+    case Function::DimensionSize:
+      return Sized(a, true);
+    case Function::Dimensions:
+      return Sized(a, false);
+  }
+  return FloatValue(0);
+}
+
+}  // namespace tintdeck::povray

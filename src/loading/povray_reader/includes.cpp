@@ -1,0 +1,85 @@
+// #include: the file is looked for beside the file that includes it, then in
+// the current folder, then along the library path; its colours come at the
+// place of the #include. An include that cannot be read is noted and the
+// reading goes on after it.
+#include <filesystem>
+
+#include "loading/povray_reader/interpreter.hpp"
+
+namespace tintdeck::povray {
+namespace {
+
+std::string Joined(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  return (std::filesystem::path(folder) / name).string();
+}
+
+std::string Normal(const std::string& path) {
+  return std::filesystem::path(path).lexically_normal().string();
+}
+
+}  // namespace
+
+void Interpreter::Include(const Tok& directive) {
+  const std::string asked = String();
+  const std::string where = Where(directive) + ": #include \"" + asked + "\"";
+  int openFiles = 0;
+  for (const Frame& frame : frames_) openFiles += frame.macro ? 0 : 1;
+  if (openFiles >= limits_.mostIncludeDepth) {
+    Note(where + " nested deeper than " + std::to_string(limits_.mostIncludeDepth) +
+         " files, not read");
+    return;
+  }
+  std::string text;
+  const std::optional<std::string> found = Resolve(asked, *directive.file, &text);
+  if (!found) {
+    Note(where + " not found, passed over");
+    return;
+  }
+  for (const Frame& frame : frames_) {
+    if (!frame.macro && Normal(FileOf(frame).name) == Normal(*found)) {
+      Note(where + " includes a file already being read, not read again");
+      return;
+    }
+  }
+  auto file = std::make_unique<SourceFile>();
+  file->name = *found;
+  file->text = std::move(text);
+  PushFile(std::move(file));
+}
+
+std::optional<std::string> Interpreter::Resolve(const std::string& asked, const SourceFile& from,
+                                                std::string* text) {
+  if (asked.empty() || asked.find('\0') != std::string::npos) return std::nullopt;
+  std::vector<std::string> candidates;
+  if (std::filesystem::path(asked).is_absolute()) {
+    candidates.push_back(asked);
+  } else {
+    const std::string own = std::filesystem::path(from.name).parent_path().string();
+    if (!own.empty()) candidates.push_back(Joined(own, asked));
+    candidates.push_back(asked);
+    for (const std::string& folder : libraryPath_) candidates.push_back(Joined(folder, asked));
+  }
+  for (const std::string& candidate : candidates) {
+    if (std::optional<std::string> read = includes_.Read(candidate)) {
+      *text = std::move(*read);
+      return candidate;
+    }
+  }
+  return std::nullopt;
+}
+
+void Interpreter::Note(std::string text) {
+  if (notes.size() < PovrayReader::kMostNotes) {
+    notes.push_back(std::move(text));
+  } else {
+    ++notesLeftOut;
+  }
+}
+
+std::string Interpreter::Where(const Tok& tok) const {
+  if (tok.file == nullptr || tok.file == &endFile_) return "the end";
+  return tok.file->name + " line " + std::to_string(tok.token.line);
+}
+
+}  // namespace tintdeck::povray

@@ -1,0 +1,168 @@
+// The reader's inside: a stack of inputs (the files being read and the
+// macro bodies being run), the blocks of conditions and loops open in them,
+// the name table, and what the reading has found so far.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "loading/povray_reader/povray_reader.hpp"
+#include "loading/povray_reader/tokens.hpp"
+#include "loading/povray_reader/values.hpp"
+
+namespace tintdeck::povray {
+
+// Why a value cannot be read; the declaration being read is skipped.
+struct NoValue {
+  std::string why;
+};
+
+// Ends the whole reading: #error, or a bound passed.
+struct EndOfReading {
+  std::string why;
+};
+
+// A token with the file it belongs to.
+struct Tok {
+  const SourceFile* file = nullptr;
+  Token token;
+  std::string_view Text() const { return file->Text(token); }
+  bool Is(TokenKind kind) const { return token.kind == kind; }
+  bool Is(TokenKind kind, std::string_view text) const {
+    return token.kind == kind && Text() == text;
+  }
+  bool IsSymbol(char c) const { return token.kind == TokenKind::Symbol && Text()[0] == c; }
+};
+
+// Nesting deeper than this (parentheses, vectors, colour keywords) is refused
+// rather than followed, so a hostile file cannot exhaust the stack.
+inline constexpr int kMaxNesting = 100;
+
+class Interpreter {
+ public:
+  Interpreter(FileSource& includes, std::vector<std::string> libraryPath, ReaderLimits limits);
+
+  void Read(std::string name, std::string text, const PovrayReader::ColourSink& sink);
+
+  // What the summary tells.
+  int64_t loaded = 0;
+  int64_t skipped = 0;
+  std::vector<SkippedDeclaration> firstSkipped;
+  SkippedDeclaration lastSkipped;
+  std::vector<std::string> notes;
+  int64_t notesLeftOut = 0;
+  std::vector<std::string> filesRead;
+
+  // The token stream (stream.cpp): directives and macro calls are run as
+  // they are met, so Next and Peek give only the tokens of statements and
+  // values. End at the end of everything.
+  Tok Next();
+  const Tok& Peek();
+  void Unget(const Tok& tok);
+  // The next token looked at or of the input being read, nothing run.
+  Tok NextRaw();
+
+  // Expressions (expressions.cpp).
+  Value Expression();
+  double Float(std::string_view what);
+  std::string String();
+  bool IsReservedWord(std::string_view name) const;
+
+  void Note(std::string text);
+  std::string Where(const Tok& tok) const;
+
+ private:
+  struct Frame {
+    std::size_t file = 0;
+    std::size_t at = 0;
+    std::size_t end = 0;  // the End token of a file, a macro's #end
+    bool macro = false;
+    bool ownsScope = false;
+    std::vector<Tok> resume;  // looked at before this file was opened, in order
+  };
+  enum class BlockKind : uint8_t { If, While, For, Switch };
+  struct Block {
+    BlockKind kind = BlockKind::If;
+    std::size_t frame = 0;
+    std::size_t start = 0;  // a loop's condition or body
+    double value = 0;       // a switch's value; a #for's last value
+    double step = 0;
+    std::string name;  // a #for's counter
+    bool running = false;
+    int64_t rounds = 0;
+  };
+
+  // stream.cpp
+  void Step();
+  void PopFrame();
+  Frame& Top() { return frames_.back(); }
+  const SourceFile& FileOf(const Frame& frame) const { return *sources_[frame.file]; }
+  void CallMacro(const Tok& name, const MacroDefinition& macro);
+  void PushFile(std::unique_ptr<SourceFile> file);
+
+  // directives.cpp
+  void RunDirective(const Tok& directive);
+  void Declare(const Tok& directive, bool local);
+  void StoreValue(const Tok& directive, const std::string& name, const std::vector<double>& index,
+                  Value value, bool local);
+  void StoreElement(const Tok& directive, const std::string& name, const std::vector<double>& index,
+                    Value value);
+  void Show(const Tok& directive, const std::string& name, const Value& value);
+  void Emit(const Tok& directive, std::string name, const Value& colour);
+  void Skip(const Tok& directive, std::string name, std::string why);
+  Value ArrayDeclaration();
+  void ArrayElements(ArrayValue& array, std::size_t dimension, std::size_t& at);
+  Value OtherValue();
+  void If(bool condition);
+  void Else();
+  void End(const Tok& directive);
+  void While();
+  void For(const Tok& directive);
+  void Switch();
+  void Case(bool range);
+  bool CaseMatches(bool range, double value);
+  void Break();
+  void DefineMacro(const Tok& directive);
+  void PassOver(const Tok& directive);
+  // Raw tokens up to the #end closing the block open here, or to a directive
+  // among `stops` at this depth; the directive stopped at, End at the end.
+  Tok SkipBlock(std::initializer_list<std::string_view> stops);
+  Block* OpenBlock();
+  Block NewBlock(BlockKind kind) const;
+  double Condition();
+
+  // includes.cpp
+  void Include(const Tok& directive);
+  std::optional<std::string> Resolve(const std::string& asked, const SourceFile& from,
+                                     std::string* text);
+
+  // expressions.cpp helpers live in the expression reader.
+  friend class ExpressionReader;
+
+  FileSource& includes_;
+  std::vector<std::string> libraryPath_;
+  ReaderLimits limits_;
+  std::vector<std::unique_ptr<SourceFile>> sources_;
+  std::vector<Frame> frames_;
+  std::vector<Block> blocks_;
+  std::vector<Tok> pending_;  // tokens looked at and not taken, the next last
+  NameTable names_;
+  const PovrayReader::ColourSink* sink_ = nullptr;
+  std::size_t textBytes_ = 0;
+  std::unordered_set<std::string> filesSeen_;
+  int64_t steps_ = 0;
+  int macroDepth_ = 0;
+  int expressionDepth_ = 0;
+  double version_ = 3.7;
+  Tok end_;
+  Tok last_;
+  SourceFile endFile_;
+};
+
+}  // namespace tintdeck::povray

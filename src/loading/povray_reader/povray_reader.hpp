@@ -1,0 +1,74 @@
+// POV-Ray 3.7's language read as POV-Ray reads it: the file and what it
+// includes as one token stream, its directives run (conditions, loops,
+// macros, arrays), and every colour it declares handed on in the order the
+// declarations run. Nothing in a file is ever written or run beyond that.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "loading/declaration_parser.hpp"
+#include "loading/povray_reader/file_source.hpp"
+
+namespace tintdeck::povray {
+
+struct SkippedDeclaration {
+  std::string file;  // as opened
+  int64_t line = 0;  // from 1
+  std::string name;  // empty when it has none
+  std::string why;
+};
+
+// Bounds that keep a hostile file from running for ever or filling memory.
+struct ReaderLimits {
+  std::size_t mostNames = 1'000'000;
+  std::size_t mostNameBytes = std::size_t{64} << 20;
+  int64_t mostLoopRounds = 1'000'000;  // of one #while or #for
+  int64_t mostSteps = 200'000'000;     // tokens taken, all files and rounds together
+  int mostMacroDepth = 100;            // macro calls in progress
+  int mostIncludeDepth = 32;           // files open, the first one too
+};
+
+class Interpreter;
+
+class PovrayReader {
+ public:
+  using ColourSink = std::function<void(ParseResult)>;
+
+  PovrayReader(FileSource& includes, std::vector<std::string> libraryPath,
+               ReaderLimits limits = {});
+  ~PovrayReader();
+  PovrayReader(const PovrayReader&) = delete;
+  PovrayReader& operator=(const PovrayReader&) = delete;
+
+  // Reads the file of that name (as opened) and text, handing each colour to
+  // `sink` as it is declared. May fail with 5, 6 or 13 as the number
+  // conversion does, or with 7 when the names or the text outgrow their
+  // bounds; what `sink` raises passes through.
+  void Read(std::string name, std::string text, const ColourSink& sink);
+
+  int64_t Loaded() const;
+  int64_t Skipped() const;
+  const std::vector<SkippedDeclaration>& FirstSkipped() const;
+  const SkippedDeclaration& LastSkipped() const;
+  // Messages for the person reading: includes not found or refused,
+  // directives not run, and why the reading ended early, if it did.
+  const std::vector<std::string>& Notes() const;
+  // Every file read, as opened, the first one first.
+  const std::vector<std::string>& FilesRead() const;
+
+  // One line: what was loaded and skipped, the first skips and why, and the
+  // files read.
+  std::string Summary() const;
+
+  static constexpr std::size_t kNamedSkips = 3;
+  static constexpr std::size_t kMostNotes = 20;
+
+ private:
+  std::unique_ptr<Interpreter> interpreter_;
+};
+
+}  // namespace tintdeck::povray

@@ -1,0 +1,201 @@
+// The token stream: files and macro bodies are inputs on a stack, read token
+// by token; a directive is run where it is met and a macro's name is replaced
+// by its body, as the renderer's own reader does, so a macro whose body is a
+// value gives that value wherever it is called.
+#include "loading/povray_reader/interpreter.hpp"
+
+#include <utility>
+
+#include "services/text_file/failures.hpp"
+
+namespace tintdeck::povray {
+
+Interpreter::Interpreter(FileSource& includes, std::vector<std::string> libraryPath,
+                         ReaderLimits limits)
+    : includes_(includes),
+      libraryPath_(std::move(libraryPath)),
+      limits_(limits),
+      names_(limits.mostNames, limits.mostNameBytes) {
+  Tokenize(endFile_);
+  end_ = Tok{&endFile_, endFile_.tokens.back()};
+}
+
+void Interpreter::Read(std::string name, std::string text, const PovrayReader::ColourSink& sink) {
+  sink_ = &sink;
+  auto file = std::make_unique<SourceFile>();
+  file->name = std::move(name);
+  file->text = WithLineFeeds(std::move(text));
+  PushFile(std::move(file));
+  try {
+    for (;;) {
+      try {
+        // What is not a directive is a statement of the scene: passed over.
+        if (Next().Is(TokenKind::End)) break;
+      } catch (const NoValue& noValue) {
+        Note(Where(last_) + ": " + noValue.why);
+      }
+    }
+  } catch (const EndOfReading& end) {
+    Note("reading ended, " + end.why);
+  }
+  frames_.clear();
+  blocks_.clear();
+  pending_.clear();
+}
+
+void Interpreter::PushFile(std::unique_ptr<SourceFile> file) {
+  textBytes_ += file->text.size();
+  if (textBytes_ > kMostTextBytes) Fail(kOutOfMemory);
+  Tokenize(*file);
+  if (filesSeen_.insert(file->name).second) filesRead.push_back(file->name);
+  Frame frame;
+  frame.file = sources_.size();
+  frame.end = file->tokens.size() - 1;
+  // An included file's #local names are its own; the first file's are
+  // everyone's.
+  frame.ownsScope = !frames_.empty();
+  frame.resume.assign(pending_.rbegin(), pending_.rend());
+  pending_.clear();
+  if (frame.ownsScope) names_.PushScope();
+  sources_.push_back(std::move(file));
+  frames_.push_back(frame);
+}
+
+void Interpreter::Step() {
+  if (++steps_ > limits_.mostSteps) {
+    throw EndOfReading{"the file takes more than " + std::to_string(limits_.mostSteps) +
+                       " steps to read"};
+  }
+}
+
+void Interpreter::PopFrame() {
+  const std::size_t index = frames_.size() - 1;
+  bool unclosed = false;
+  while (!blocks_.empty() && blocks_.back().frame == index) {
+    blocks_.pop_back();
+    unclosed = true;
+  }
+  const Frame frame = frames_.back();
+  if (unclosed) {
+    Note(FileOf(frame).name + ": a block opened here is not closed where it ends");
+  }
+  if (frame.ownsScope) names_.PopScope();
+  if (frame.macro) --macroDepth_;
+  // What the including file had looked at before the include comes next.
+  pending_.insert(pending_.end(), frames_.back().resume.rbegin(), frames_.back().resume.rend());
+  frames_.pop_back();
+}
+
+Tok Interpreter::NextRaw() {
+  for (;;) {
+    if (!pending_.empty()) {
+      const Tok tok = pending_.back();
+      pending_.pop_back();
+      return tok;
+    }
+    if (frames_.empty()) return end_;
+    Frame& frame = Top();
+    if (frame.at >= frame.end) {
+      PopFrame();
+      continue;
+    }
+    Step();
+    const SourceFile& file = FileOf(frame);
+    last_ = Tok{&file, file.tokens[frame.at++]};
+    return last_;
+  }
+}
+
+// A directive is run and a macro's name replaced by its body only when the
+// token is taken: a look ahead reads the token as it stands, so that looking
+// past a value never runs what follows it before the value is stored.
+Tok Interpreter::Next() {
+  for (;;) {
+    const Tok tok = NextRaw();
+    if (tok.Is(TokenKind::Directive)) {
+      RunDirective(tok);
+      continue;
+    }
+    if (tok.Is(TokenKind::Name)) {
+      const Symbol* symbol = names_.Find(tok.Text());
+      if (symbol != nullptr && symbol->macro) {
+        const std::shared_ptr<MacroDefinition> macro = symbol->macro;
+        CallMacro(tok, *macro);
+        continue;
+      }
+    }
+    return tok;
+  }
+}
+
+// A look past the last token of a file sees its end and leaves the file
+// open: what was read in it is stored in its scope, and an include at its
+// end is still made from inside it. A macro's body ends as soon as a look
+// goes past it, so that its value meets what follows the call.
+const Tok& Interpreter::Peek() {
+  if (pending_.empty()) {
+    if (!frames_.empty() && !Top().macro && Top().at >= Top().end) return end_;
+    pending_.push_back(NextRaw());
+  }
+  return pending_.back();
+}
+
+void Interpreter::Unget(const Tok& tok) {
+  pending_.push_back(tok);
+}
+
+// Arguments are read in the caller's scope; a bare name is passed as the
+// name itself, so what the macro assigns to that parameter the caller sees.
+void Interpreter::CallMacro(const Tok& name, const MacroDefinition& macro) {
+  if (macroDepth_ >= limits_.mostMacroDepth) {
+    throw EndOfReading{"macros call each other deeper than " +
+                       std::to_string(limits_.mostMacroDepth) + " levels, at " + Where(name)};
+  }
+  const std::string macroName(name.Text());
+  if (!Next().IsSymbol('(')) throw NoValue{"no '(' after the macro " + macroName};
+  std::vector<Symbol> arguments;
+  if (Peek().IsSymbol(')')) {
+    Next();
+  } else {
+    for (;;) {
+      Symbol argument;
+      const Tok first = Next();
+      if (first.Is(TokenKind::Name) && !IsReservedWord(first.Text()) &&
+          (Peek().IsSymbol(',') || Peek().IsSymbol(')'))) {
+        std::size_t scope = names_.Innermost();
+        const Symbol* found = names_.Find(first.Text(), &scope);
+        if (found != nullptr && found->reference) {
+          argument.reference = found->reference;
+        } else {
+          argument.reference =
+              std::make_shared<Reference>(Reference{scope, std::string(first.Text())});
+        }
+      } else {
+        Unget(first);
+        argument.value = Expression();
+      }
+      arguments.push_back(std::move(argument));
+      const Tok separator = Next();
+      if (separator.IsSymbol(')')) break;
+      if (!separator.IsSymbol(',')) throw NoValue{"no ',' or ')' in the call of " + macroName};
+    }
+  }
+  if (arguments.size() != macro.parameters.size()) {
+    throw NoValue{"the macro " + macroName + " takes " + std::to_string(macro.parameters.size()) +
+                  " values, given " + std::to_string(arguments.size())};
+  }
+  names_.PushScope();
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    names_.Set(names_.Innermost(), macro.parameters[i], std::move(arguments[i]));
+  }
+  Frame frame;
+  frame.file = macro.file;
+  frame.at = macro.bodyStart;
+  frame.end = macro.bodyEnd;
+  frame.macro = true;
+  frame.ownsScope = true;
+  ++macroDepth_;
+  frames_.push_back(frame);
+}
+
+}  // namespace tintdeck::povray

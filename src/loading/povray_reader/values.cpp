@@ -1,0 +1,80 @@
+// The name table's bounds count what each entry costs: its name, its value,
+// a string's bytes and an array's elements, so neither many names nor long
+// ones can make it grow without bound.
+#include "loading/povray_reader/values.hpp"
+
+#include "services/text_file/failures.hpp"
+
+namespace tintdeck::povray {
+
+NameTable::NameTable(std::size_t mostNames, std::size_t mostBytes)
+    : scopes_(1), mostNames_(mostNames), mostBytes_(mostBytes) {}
+
+void NameTable::PushScope() {
+  scopes_.emplace_back();
+}
+
+void NameTable::PopScope() {
+  if (scopes_.size() <= 1) return;
+  for (const auto& [name, symbol] : scopes_.back()) bytes_ -= BytesOf(name, symbol);
+  names_ -= scopes_.back().size();
+  scopes_.pop_back();
+}
+
+Symbol* NameTable::Find(std::string_view name, std::size_t* scope) {
+  for (std::size_t i = scopes_.size(); i-- > 0;) {
+    const auto found = scopes_[i].find(name);
+    if (found == scopes_[i].end()) continue;
+    if (scope != nullptr) *scope = i;
+    return &found->second;
+  }
+  return nullptr;
+}
+
+Symbol* NameTable::FindIn(std::size_t scope, std::string_view name) {
+  if (scope >= scopes_.size()) return nullptr;
+  const auto found = scopes_[scope].find(name);
+  return found == scopes_[scope].end() ? nullptr : &found->second;
+}
+
+void NameTable::Set(std::size_t scope, std::string_view name, Symbol symbol) {
+  Scope& table = scopes_.at(scope);
+  const std::size_t cost = BytesOf(name, symbol);
+  const auto found = table.find(name);
+  const std::size_t old = found == table.end() ? 0 : BytesOf(name, found->second);
+  if (found == table.end() && names_ >= mostNames_) Fail(kOutOfMemory);
+  if (bytes_ - old + cost > mostBytes_) Fail(kOutOfMemory);
+  bytes_ = bytes_ - old + cost;
+  if (found == table.end()) {
+    ++names_;
+    table.emplace(std::string(name), std::move(symbol));
+  } else {
+    found->second = std::move(symbol);
+  }
+}
+
+bool NameTable::Remove(std::string_view name) {
+  for (std::size_t i = scopes_.size(); i-- > 0;) {
+    const auto found = scopes_[i].find(name);
+    if (found == scopes_[i].end()) continue;
+    bytes_ -= BytesOf(name, found->second);
+    --names_;
+    scopes_[i].erase(found);
+    return true;
+  }
+  return false;
+}
+
+std::size_t NameTable::BytesOf(std::string_view name, const Symbol& symbol) {
+  std::size_t bytes = sizeof(Symbol) + name.size() + symbol.value.text.size();
+  if (symbol.value.array) {
+    for (const Value& element : symbol.value.array->elements) {
+      bytes += sizeof(Value) + element.text.size();
+    }
+  }
+  if (symbol.macro) bytes += sizeof(MacroDefinition) + 32 * symbol.macro->parameters.size();
+  if (symbol.reference) bytes += sizeof(Reference) + symbol.reference->name.size();
+  return bytes;
+}
+
+}  // namespace tintdeck::povray

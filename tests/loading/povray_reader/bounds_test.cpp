@@ -1,0 +1,116 @@
+// Bounds and failures: no file makes the reader hang, crash or grow without
+// bound. Each count is in a type that cannot overflow or is bounded with a
+// message; the name table is bounded by count and by bytes, failing with 7.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "loading/povray_reader/tokens.hpp"
+#include "reading.hpp"
+#include "services/text_file/failures.hpp"
+#include "support/failure_of.hpp"
+
+namespace tintdeck::povray::testing {
+namespace {
+
+TEST(PovrayBounds, LoopsRecursionAndStepsEndTheReadingWithAMessage) {
+  ReaderLimits limits;
+  limits.mostLoopRounds = 1000;
+  const Reading loop("#declare A = rgb 1;\n#while (1)\n#end\n#declare B = rgb 1;\n", {}, limits);
+  EXPECT_EQ(loop.Names(), (std::vector<std::string>{"A"}));
+  EXPECT_EQ(loop.Notes(), "reading ended, a loop at MAIN.POV line 3 runs more than 1000 rounds\n");
+
+  const Reading recursion("#macro R() R() #end\nR()\n");
+  EXPECT_EQ(recursion.Notes(),
+            "reading ended, macros call each other deeper than 100 levels, at MAIN.POV line 1\n");
+
+  // Twice at each level would take 2^100 calls.
+  limits.mostSteps = 100000;
+  const Reading doubling("#macro R(N) #if (N > 0) R(N - 1) R(N - 1) #end #end\nR(50)\n", {},
+                         limits);
+  EXPECT_EQ(doubling.Notes(), "reading ended, the file takes more than 100000 steps to read\n");
+}
+
+int FailureOfReading(const std::string& text, ReaderLimits limits) {
+  MemoryFiles files;
+  PovrayReader reader(files, {}, limits);
+  return FailureOf([&] { reader.Read("MAIN.POV", text, [](const ParseResult&) {}); });
+}
+
+// Issue: a table bounded only by count admits names of any length.
+TEST(PovrayBounds, TheNameTableIsBoundedByCountAndByBytes) {
+  ReaderLimits limits;
+  limits.mostNames = 100;
+  std::string many;
+  for (int i = 0; i < 101; ++i) many += "#declare N" + std::to_string(i) + " = 1;\n";
+  EXPECT_EQ(FailureOfReading(many, limits), kOutOfMemory);
+
+  // 50 names of 30,000 bytes fit no table of a million bytes.
+  limits = ReaderLimits{};
+  limits.mostNameBytes = 1'000'000;
+  std::string longNames;
+  for (int i = 0; i < 50; ++i) {
+    longNames += "#declare " + std::string(30000, 'a') + std::to_string(i) + " = 1;\n";
+  }
+  EXPECT_EQ(FailureOfReading(longNames, limits), kOutOfMemory);
+  // The same names one after the other, each #undef'd, fit.
+  std::string undone;
+  for (int i = 0; i < 50; ++i) {
+    const std::string name = std::string(30000, 'a') + std::to_string(i);
+    undone += "#declare " + name + " = 1;\n#undef " + name + "\n";
+  }
+  MemoryFiles files;
+  PovrayReader reader(files, {}, limits);
+  reader.Read("MAIN.POV", undone, [](const ParseResult&) {});
+  EXPECT_EQ(reader.Skipped(), 50);
+
+  // An array's elements count as well; so do strings.
+  limits.mostNameBytes = 100'000;
+  EXPECT_EQ(FailureOfReading("#declare P = array[100000];", limits), kOutOfMemory);
+  EXPECT_EQ(FailureOfReading("#declare P = array[100000000][100000000];", limits), kOutOfMemory);
+}
+
+// Issue: the comment depth and the line number were counted in int; 2^31
+// of either wrapped. They are counted in 64 bits, and a file is bounded far
+// below 2^32 bytes, so neither can wrap; past the bound the reading fails
+// with 7 rather than holding gigabytes.
+TEST(PovrayBounds, DeepCommentsAndManyLinesCountRight) {
+  // Three million open comments, closed again: what follows is read.
+  std::string opened;
+  opened.reserve(6'000'000 * 2 + 100);
+  for (int i = 0; i < 3'000'000; ++i) opened += "/*";
+  for (int i = 0; i < 3'000'000; ++i) opened += "*/";
+  const Reading closed(opened + "\n#declare After = rgb 1;\n");
+  EXPECT_EQ(closed.Names(), (std::vector<std::string>{"After"}));
+  // One more open than closed: all the rest is comment.
+  const Reading open("/*" + opened + "\n#declare Inside = rgb 1;\n");
+  EXPECT_TRUE(open.colours.empty());
+
+  // Lines are counted across the whole file: the colour on line 5,000,001.
+  const Reading lines(std::string(5'000'000, '\n') + "#declare Far = rgb 1;\n");
+  ASSERT_EQ(lines.colours.size(), 1u);
+  EXPECT_EQ(lines.colours[0].line, 5'000'001);
+
+  // The text the reader holds is bounded: a file past it fails with 7.
+  EXPECT_EQ(FailureOfReading(std::string(kMostTextBytes + 1, ' '), {}), kOutOfMemory);
+}
+
+TEST(PovrayBounds, HostileNestingIsRefused) {
+  const Reading parentheses("#declare Deep = " + std::string(30000, '(') +
+                            "1\n#declare Red = rgb <1, 0, 0>;\n");
+  EXPECT_EQ(parentheses.Names(), (std::vector<std::string>{"Red"}));
+  EXPECT_EQ(parentheses.reader->LastSkipped().why, "nested deeper than 100 levels");
+  const Reading vectors("#declare Deep = " + std::string(30000, '<') + "\n");
+  EXPECT_EQ(vectors.reader->LastSkipped().why, "nested deeper than 100 levels");
+  std::string chain;
+  for (int i = 0; i < 5000; ++i) chain += "#declare A = ";
+  const Reading directives(chain + "1;\n#declare B = rgb 1;\n");
+  EXPECT_EQ(directives.reader->FirstSkipped().at(0).why, "nested deeper than 100 levels");
+  std::string sizes;
+  for (int i = 0; i < 10000; ++i) sizes += "[1]";
+  const Reading dimensions("#declare P = array" + sizes + ";\n");
+  EXPECT_EQ(dimensions.reader->LastSkipped().why, "an array of more than 5 dimensions");
+}
+
+}  // namespace
+}  // namespace tintdeck::povray::testing

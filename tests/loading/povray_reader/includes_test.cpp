@@ -1,0 +1,76 @@
+// #include through a file source held in memory: where a file is looked for,
+// where its colours come, and what stops an include.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "reading.hpp"
+
+namespace tintdeck::povray::testing {
+namespace {
+
+TEST(PovrayIncludes, TheIncludedColoursComeAtThePlaceOfTheInclude) {
+  const Reading reading("#declare A = rgb 1;\n#include \"b.inc\"\n#declare C = B * 0.5;\n",
+                        {{"b.inc", "// b\n#declare B = rgbt <1, 0, 0, 0.25>;\n"}});
+  ASSERT_EQ(reading.Names(), (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(reading.colours[1].file, "b.inc");
+  EXPECT_EQ(reading.colours[1].line, 2);
+  EXPECT_EQ(reading.colours[1].transmit, 0.25f);
+  EXPECT_EQ(reading.colours[2].file, "MAIN.POV");
+  EXPECT_EQ(reading.colours[2].transmit, 0.125f);
+  EXPECT_EQ(reading.reader->FilesRead(), (std::vector<std::string>{"MAIN.POV", "b.inc"}));
+  EXPECT_NE(reading.reader->Summary().find("; files read: MAIN.POV, b.inc"), std::string::npos);
+}
+
+TEST(PovrayIncludes, OwnFolderThenCurrentFolderThenLibraryPath) {
+  MemoryFiles files;
+  files.files = {{"scenes/x.inc", "#declare Own = rgb 1;"},
+                 {"y.inc", "#declare Here = rgb 1;"},
+                 {"lib1/z.inc", "#declare Lib = rgb 1;"},
+                 {"lib2/z.inc", "#declare Lib2 = rgb 1;"}};
+  PovrayReader reader(files, {"lib1", "lib2"});
+  std::vector<std::string> names;
+  reader.Read("scenes/main.pov", "#include \"x.inc\" #include \"y.inc\" #include \"z.inc\"",
+              [&](const ParseResult& r) { names.push_back(r.name + "@" + r.file); });
+  EXPECT_EQ(names, (std::vector<std::string>{"Own@scenes/x.inc", "Here@y.inc", "Lib@lib1/z.inc"}));
+  EXPECT_EQ(files.asked, (std::vector<std::string>{"scenes/x.inc", "scenes/y.inc", "y.inc",
+                                                   "scenes/z.inc", "z.inc", "lib1/z.inc"}));
+}
+
+TEST(PovrayIncludes, WhatStopsAnIncludeAndWhatGoesOn) {
+  const Reading missing("#include \"none.inc\"\n#declare A = rgb 1;\n");
+  EXPECT_EQ(missing.Names(), (std::vector<std::string>{"A"}));
+  EXPECT_EQ(missing.Notes(), "MAIN.POV line 1: #include \"none.inc\" not found, passed over\n");
+
+  const Reading itself("#declare A = rgb 1;\n#include \"MAIN.POV\"\n",
+                       {{"MAIN.POV", "#declare A = rgb 1;\n#include \"MAIN.POV\"\n"}});
+  EXPECT_EQ(itself.Names(), (std::vector<std::string>{"A"}));
+  EXPECT_EQ(itself.Notes(),
+            "MAIN.POV line 2: #include \"MAIN.POV\" includes a file already being read, not read "
+            "again\n");
+
+  // Each file includes the next: the 32nd file open is the last.
+  std::map<std::string, std::string> chain;
+  for (int i = 1; i <= 40; ++i) {
+    chain["f" + std::to_string(i) + ".inc"] =
+        "#declare C = rgb 1;\n#include \"f" + std::to_string(i + 1) + ".inc\"\n";
+  }
+  const Reading deep("#include \"f1.inc\"\n#declare After = rgb 1;\n", chain);
+  EXPECT_EQ(deep.colours.size(), 32u);
+  EXPECT_EQ(deep.Names().back(), "After");
+  EXPECT_EQ(deep.Notes(),
+            "f31.inc line 2: #include \"f32.inc\" nested deeper than 32 files, not read\n");
+}
+
+// A file's own #local names end with it; its #declare names and macros stay.
+TEST(PovrayIncludes, ScopesOfAnIncludedFile) {
+  const Reading reading(
+      "#include \"a.inc\"\n#ifdef (L) #declare SeenL = rgb 1; #end\n"
+      "#ifdef (D) #declare SeenD = rgb 1; #end\n#declare M2 = M();\n",
+      {{"a.inc", "#local L = 1;\n#declare D = 1;\n#macro M() rgb 0.5 #end\n"}});
+  EXPECT_EQ(reading.Names(), (std::vector<std::string>{"SeenD", "M2"}));
+}
+
+}  // namespace
+}  // namespace tintdeck::povray::testing
