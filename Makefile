@@ -117,14 +117,16 @@ pictures: build
 	cp $(BUILD)/pictures/screen-002.png docs/images/face.png
 
 # The web page: build/web holds index.html with its .js and .wasm, the sample
-# library inside. It takes the console glyph tables the native build made.
+# library inside. It takes the console glyph tables and the icons the native build made.
 WEB_BUILD := build/web-build
 WEB := build/web
 # Emscripten's tools find their JavaScript modules here when node is not Debian's.
 WEB_TOOLS := NODE_PATH=/usr/share/nodejs
 web: web-deps programs
+	cmake --build $(BUILD) -j $(JOBS) --target tintdeck_icon
 	$(WEB_TOOLS) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release $(WEB_FLAGS) \
 	  -DTINTDECK_GLYPH_TABLES=$(CURDIR)/$(BUILD)/src/services/screen/glyph_tables.inc \
+	  -DTINTDECK_ICONS=$(CURDIR)/$(BUILD)/icons \
 	  -DTINTDECK_WEB_OUT=$(CURDIR)/$(WEB)
 	$(WEB_TOOLS) cmake --build $(WEB_BUILD) -j $(JOBS)
 
@@ -141,10 +143,15 @@ tests/web/node_modules/.installed: tests/web/package.json tests/web/package-lock
 
 # What the page costs: its size, the time to its first frame of the grid in
 # headless Chromium, its processor time while idle, and a screenshot of each
-# stage; the README's picture of the page is the one after Enter.
+# stage; the README's picture of the page is the one after Enter, beside one on
+# a phone. Lighthouse's four scores close it: performance at least 95, the
+# others 100.
 web-measure: web tests/web/node_modules/.installed
 	node tools/web/measure.mjs $(WEB) build/web-shots
+	node tools/web/phone_shot.mjs $(WEB) build/web-shots/phone.png
+	node tools/web/lighthouse.mjs $(WEB) build/web-shots/lighthouse.json
 	cp build/web-shots/2-enter.png docs/images/web.png
+	cp build/web-shots/phone.png docs/images/web-phone.png
 
 test-web: WEB_FLAGS = -DTINTDECK_WERROR=ON
 test-web: test-deps web tests/web/node_modules/.installed

@@ -26,8 +26,9 @@ export function findChromium() {
 
 // Opens the page in a fresh browser whose screen area is screenWidth x
 // screenHeight device pixels; with growByBar false the whole window is, and
-// the page is not resized once it is ready.
-export async function openPage(webDir, screenWidth, screenHeight, { growByBar = true } = {}) {
+// the page is not resized once it is ready. viewport adds to puppeteer's
+// viewport (deviceScaleFactor, isMobile, hasTouch for a phone).
+export async function openPage(webDir, screenWidth, screenHeight, { growByBar = true, viewport = {} } = {}) {
   const server = await serveFolder(webDir);
   const profile = mkdtempSync(join(tmpdir(), "tintdeck-chromium-"));
   const args = [
@@ -46,7 +47,7 @@ export async function openPage(webDir, screenWidth, screenHeight, { growByBar = 
     executablePath: findChromium(),
     headless: true,
     args,
-    defaultViewport: { width: screenWidth, height: screenHeight },
+    defaultViewport: { width: screenWidth, height: screenHeight, ...viewport },
   });
   const page = await browser.newPage();
   const problems = [];
@@ -67,11 +68,11 @@ export async function openPage(webDir, screenWidth, screenHeight, { growByBar = 
   }
   const close = async () => {
     await browser.close();
-    server.close();
+    if (server.listening) server.close();
     rmSync(profile, { recursive: true, force: true });
   };
   const origin = `http://127.0.0.1:${server.address().port}`;
-  return { browser, page, problems, requests, origin, close };
+  return { browser, page, problems, requests, origin, server, close };
 }
 
 // The processes the browser started, with itself first: [{ pid, type }], the

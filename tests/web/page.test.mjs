@@ -4,7 +4,7 @@
 // waiting for a key stays idle.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { basename, dirname, isAbsolute, join, resolve } from "node:path";
 import { after, before, test } from "node:test";
@@ -170,10 +170,13 @@ test("browsing the sample library shows the recorder's screens pixel for pixel",
     assert.match(end, /ended normally/);
 
     // The page and its program came from the page's folder, nothing from elsewhere.
-    assert.deepEqual(
-      [...new Set(requests)].sort(),
-      ["/", "/tintdeck.js", "/tintdeck.wasm", "/tintdeck_page.js", "/tintdeck_runner.js"].map((path) => origin + path),
-    );
+    const served = new Set(["/", ...readdirSync(webDir, { recursive: true }).map((name) => `/${name}`)]);
+    for (const request of new Set(requests)) {
+      assert.ok(request.startsWith(`${origin}/`) && served.has(request.slice(origin.length)), `fetched ${request}`);
+    }
+    for (const needed of ["/", "/tintdeck.js", "/tintdeck.wasm", "/tintdeck_page.js", "/tintdeck_runner.js"]) {
+      assert.ok(requests.includes(origin + needed), `never fetched ${needed}`);
+    }
     assert.deepEqual(problems, []);
   } finally {
     await close();
@@ -238,7 +241,7 @@ test("a missing file shows the recorder's error screen, and the page tells the f
     await page.keyboard.press("Escape");
     await page.waitForFunction(() => !page.running && !document.getElementById("end").hidden);
     const end = await page.evaluate(() => document.getElementById("endText").textContent);
-    assert.match(end, /failure 53: File not found/);
+    assert.match(end, /error 53: File not found/);
     await shoot(page, "7-failure");
 
     // A command line the program refuses ends before any run, and says why.
@@ -250,7 +253,8 @@ test("a missing file shows the recorder's error screen, and the page tells the f
       await page.type("#command", typed);
       await page.click("#commandForm button");
       await page.waitForFunction(() => !page.running && !document.getElementById("end").hidden);
-      assert.match(await page.evaluate(() => document.getElementById("endText").textContent), why);
+      const told = await page.evaluate(() => ["endText", "endOutput"].map((id) => document.getElementById(id).textContent).join("\n"));
+      assert.match(told, why);
     }
     assert.deepEqual(problems, []);
   } finally {
@@ -281,7 +285,7 @@ test("a file of one's own, chosen or dropped, opens by its own name, with Linux 
   try {
     // The file chooser, with the box ticked.
     await page.click("#unixText");
-    const [chooser] = await Promise.all([page.waitForFileChooser(), page.click("label[for=file]")]);
+    const [chooser] = await Promise.all([page.waitForFileChooser(), page.click("#choose")]);
     await chooser.accept([linux]);
     await firstPage(page);
     await assertScreen(page, asLinuxText("screen-000.png"), "a chosen Linux text file");

@@ -13,6 +13,7 @@ const kTypes = {
   ".css": "text/css; charset=utf-8",
   ".png": "image/png",
   ".inc": "text/plain; charset=utf-8",
+  ".webmanifest": "application/manifest+json",
 };
 
 // Starts serving root; resolves to the server once it listens.

@@ -2,7 +2,12 @@
 # TINTDECK_WEB_OUT. Everything the page needs is in these files, the sample
 # library included: nothing is fetched from elsewhere.
 set(TINTDECK_WEB_OUT ${CMAKE_BINARY_DIR}/web CACHE PATH "Where the page is put together")
-set(tintdeck_page_files index.html tintdeck_page.js)
+set(tintdeck_page_files index.html tintdeck_page.js page_controls.js page_files.js page_touch.js page_words.js
+  manifest.webmanifest)
+# The icon files a native build drew (its icons folder): the page's icons are
+# the window's and the desktop's.
+set(TINTDECK_ICONS "" CACHE PATH "The icons folder of a native build")
+set(tintdeck_icon_sizes 32 64 128 256)
 set(tintdeck_host_glue ${PROJECT_SOURCE_DIR}/src/hosts/web/host_glue.js)
 set(tintdeck_sample ${PROJECT_SOURCE_DIR}/samples/COLORS.INC)
 
@@ -21,7 +26,7 @@ target_link_options(tintdeck_web PRIVATE
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH
   -sEXPORTED_RUNTIME_METHODS=ccall,FS,UTF8ToString,stringToUTF8
-  -sEXPORTED_FUNCTIONS=_tintdeck_run,_tintdeck_key_names,_tintdeck_key_codes,_tintdeck_key_down,_tintdeck_request_end,_tintdeck_waiting_for_key,_tintdeck_key_waits,_tintdeck_present,_tintdeck_frame_info,_tintdeck_audio_start,_tintdeck_audio_fill,_tintdeck_audio_idle,_tintdeck_outcome_reason,_tintdeck_outcome_failure,_tintdeck_failure_text
+  -sEXPORTED_FUNCTIONS=_tintdeck_run,_tintdeck_key_names,_tintdeck_key_codes,_tintdeck_key_down,_tintdeck_request_end,_tintdeck_waiting_for_key,_tintdeck_key_waits,_tintdeck_present,_tintdeck_frame_info,_tintdeck_audio_start,_tintdeck_audio_fill,_tintdeck_audio_idle,_tintdeck_outcome_reason,_tintdeck_outcome_failure,_tintdeck_outcome_colours,_tintdeck_failure_text
   "SHELL:--pre-js ${tintdeck_host_glue}"
   "SHELL:--embed-file ${tintdeck_sample}@/usr/share/tintdeck/COLORS.INC")
 
@@ -40,4 +45,28 @@ foreach(file IN LISTS tintdeck_page_files tintdeck_host_page_files)
     VERBATIM)
   list(APPEND tintdeck_page_outputs ${TINTDECK_WEB_OUT}/${file})
 endforeach()
+if(NOT TINTDECK_ICONS)
+  message(FATAL_ERROR "TINTDECK_ICONS names the icons folder of a native build (make web sets it)")
+endif()
+foreach(size IN LISTS tintdeck_icon_sizes)
+  set(icon ${TINTDECK_WEB_OUT}/icons/tintdeck-${size}.png)
+  add_custom_command(
+    OUTPUT ${icon}
+    COMMAND ${CMAKE_COMMAND} -E copy ${TINTDECK_ICONS}/${size}x${size}/apps/tintdeck.png ${icon}
+    DEPENDS ${TINTDECK_ICONS}/${size}x${size}/apps/tintdeck.png
+    VERBATIM)
+  list(APPEND tintdeck_page_outputs ${icon})
+endforeach()
+
+# The service worker keeps every file of the page for use without the network.
+set(tintdeck_cached "./" tintdeck.js tintdeck.wasm)
+foreach(output IN LISTS tintdeck_page_outputs)
+  file(RELATIVE_PATH name ${TINTDECK_WEB_OUT} ${output})
+  list(APPEND tintdeck_cached ${name})
+endforeach()
+list(JOIN tintdeck_cached "\", \"" TINTDECK_CACHED_FILES)
+set(TINTDECK_CACHED_FILES "\"${TINTDECK_CACHED_FILES}\"")
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/web/service_worker.js.in
+  ${TINTDECK_WEB_OUT}/service_worker.js @ONLY)
+
 add_custom_target(tintdeck_web_page ALL DEPENDS ${tintdeck_page_outputs})

@@ -152,6 +152,11 @@ EMSCRIPTEN_KEEPALIVE int tintdeck_outcome_failure() {
   return tintdeck::lastHost ? tintdeck::lastHost->Outcome().failure : 0;
 }
 
+// How many colours the last run loaded.
+EMSCRIPTEN_KEEPALIVE int tintdeck_outcome_colours() {
+  return tintdeck::lastHost ? tintdeck::lastHost->Outcome().colours : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE const char* tintdeck_failure_text(int number) {
   tintdeck::failureText = std::string(tintdeck::FailureText(static_cast<int16_t>(number)));
   return tintdeck::failureText.c_str();

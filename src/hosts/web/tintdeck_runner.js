@@ -13,7 +13,8 @@
 //   runner.sampleBytes()       the bundled sample library (a promise of bytes)
 //   runner.run(commandLine)    runs the program on the words after "tintdeck";
 //                              a promise of how it ended: { status, reason,
-//                              failure, failureText, errors[], output[] }
+//                              failure, failureText, errors[], output[],
+//                              colours (how many the run loaded) }
 //                              (reason "" when the command line was refused or
 //                              only asked for help or the version)
 //   runner.stop()              ends the run in progress through the program's
@@ -136,7 +137,8 @@ const runner = (() => {
       const reason = Module.UTF8ToString(Module._tintdeck_outcome_reason());
       const failure = Module._tintdeck_outcome_failure();
       const failureText = failure ? Module.UTF8ToString(Module._tintdeck_failure_text(failure)) : "";
-      const result = { status, reason, failure, failureText, errors, output };
+      const colours = Module._tintdeck_outcome_colours();
+      const result = { status, reason, failure, failureText, errors, output, colours };
       if (runner.onEnd) runner.onEnd(result);
       return result;
     },

@@ -24,6 +24,7 @@ struct RunOutcome {
   std::string reason;  // "closing", "error-exit", ... as the program's end names it
   int status = 0;
   int failure = 0;  // the failure number the program met, 0 for none
+  int colours = 0;  // the colours the run loaded, every page's
 };
 
 // One frame for the canvas: the screen's picture, and how it fills the
@@ -82,6 +83,10 @@ class WebHost final : public Host, private TraceSink {
  private:
   // TraceSink: how the run ends, and its last picture.
   void FailureRaised(int number) override { outcome_.failure = number; }
+  // Each loaded colour takes a slot of 1 to 254; slot 255 is the frames' white.
+  void PaletteSet(int slot, int32_t /*value*/) override {
+    if (slot != 255) ++outcome_.colours;
+  }
   void ProgramEnded(std::string_view reason, int status) override;
 
   // wakeAt: the count at which ready() holds by itself, or -1.

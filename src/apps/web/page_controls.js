@@ -1,0 +1,105 @@
+// The screen's controls: keys typed on the screen, taps on it and the program's
+// keys on a touch screen, full screen, and the colour under the browser's
+// cursor (read out for a screen reader, and copied with Ctrl+C or the Copy
+// button). The program sees keys only; the page keeps every key it does not read.
+"use strict";
+
+const pageControls = (() => {
+  const element = (id) => document.getElementById(id);
+  // The colour under the browser's cursor, as the runner last told it, or null.
+  let selection = null;
+  // The kind of pointer that went down last on the screen: "mouse", "touch", "pen".
+  let pointerType = "mouse";
+
+  // Types keys into the program as if pressed on the screen, one by one.
+  function type(keys) {
+    runner.startAudio();
+    for (const name of keys) runner.keyDown(pageTouch.keyEvent(name));
+  }
+
+  // The colour as one line of today's syntax, as the program writes it.
+  function colourLine() {
+    return selection && selection.declaration ? selection.declaration : "";
+  }
+
+  function selectionChanged(colour) {
+    selection = colour ?? null;
+    element("selected").textContent = pageWords.selection(selection);
+  }
+
+  async function copyColour() {
+    const line = colourLine();
+    if (line === "") {
+      page.status("No colour under the cursor to copy");
+      return;
+    }
+    try {
+      await navigator.clipboard.writeText(line);
+    } catch {
+      // Without the asynchronous clipboard, the copy command's event takes the line.
+      if (!document.execCommand("copy")) {
+        page.status("The browser refused to copy");
+        return;
+      }
+    }
+    page.status(`Copied ${selection.name}`);
+  }
+
+  // Ctrl+C (and the browser's Copy) with nothing selected on the page copies the colour.
+  function onCopy(event) {
+    const active = document.activeElement;
+    const typing = active && (active.tagName === "INPUT" || active.tagName === "TEXTAREA");
+    const selected = String(window.getSelection ? window.getSelection() : "");
+    if (typing || selected !== "" || colourLine() === "") return;
+    event.clipboardData.setData("text/plain", colourLine());
+    event.preventDefault();
+    page.status(`Copied ${selection.name}`);
+  }
+
+  function onTap(event) {
+    // A mouse click gives the screen the focus and picks a swatch; a tap
+    // anywhere else on a touch screen is the key the program waits for.
+    const box = element("canvas").getBoundingClientRect();
+    const keys = pageTouch.keysForTap(box, event.clientX, event.clientY, selection && {
+      column: selection.cell % 16,
+      row: Math.floor(selection.cell / 16),
+    });
+    if (pointerType === "mouse" && keys[0] === "Space") return;
+    type(keys);
+  }
+
+  // The program's keys beside the screen, where the screen is touched.
+  function showTouchKeys() {
+    element("touchKeys").hidden = false;
+  }
+
+  function start() {
+    const canvas = element("canvas");
+    canvas.addEventListener("keydown", (event) => {
+      runner.startAudio();
+      if (runner.keyDown(event)) event.preventDefault();
+    });
+    canvas.addEventListener("pointerdown", (event) => {
+      pointerType = event.pointerType || "mouse";
+      if (pointerType !== "mouse") showTouchKeys();
+      runner.startAudio();
+    });
+    canvas.addEventListener("click", onTap);
+    // The ring shows while the screen has the focus, however it got it.
+    canvas.addEventListener("focus", () => element("screen").classList.add("focused"));
+    canvas.addEventListener("blur", () => element("screen").classList.remove("focused"));
+    for (const button of element("touchKeys").querySelectorAll("button")) {
+      button.addEventListener("click", () => type([button.dataset.key]));
+    }
+    if (navigator.maxTouchPoints > 0 || matchMedia("(any-pointer: coarse)").matches) showTouchKeys();
+    element("copy").addEventListener("click", copyColour);
+    document.addEventListener("copy", onCopy);
+    element("fullScreen").addEventListener("click", () => {
+      runner.startAudio();
+      runner.toggleFullScreen();
+    });
+    runner.onSelection = selectionChanged;
+  }
+
+  return { start, selectionChanged, get selection() { return selection; } };
+})();

@@ -1,0 +1,81 @@
+// How a run ended, told in the page's own words: the status line's few words,
+// a sentence or two for the user, and what the program wrote, shown as text.
+"use strict";
+
+const pageWords = (() => {
+  // The program's notice for a file with LF line ends; the page says it in
+  // its own words, with the box to tick.
+  const kLineFeedNotice = / has Linux line ends \(a line feed alone\)/;
+
+  function quoted(name) {
+    return `“${name}”`;
+  }
+
+  // What the page says of a run that ended with `result` (the runner's), for
+  // a run of the file the user knows as `fileName` (null for a typed command
+  // line); unixText tells whether the Linux line ends box was ticked.
+  // Returns { status, text, output, lineFeeds, alone }: lineFeeds when the
+  // file's lines end in LF alone and the box was not ticked; alone when the
+  // run showed no screen of its own.
+  function ending(result, { fileName = null } = {}) {
+    const lines = [...result.output, ...result.errors];
+    const lineFeeds = result.errors.some((line) => kLineFeedNotice.test(line));
+    const output = lines.filter((line) => !kLineFeedNotice.test(line)).join("\n");
+    const what = fileName ? quoted(fileName) : "the colour file";
+    const said = [];
+    let status;
+    if (result.reason === "") {
+      // The command line was refused, or only asked for help or the version.
+      status = result.status === 0 ? "Done" : "Refused";
+      if (result.status !== 0) said.push(`The command line was refused (status ${result.status}).`);
+      return { status, text: said.join(" "), output, lineFeeds: false, alone: true };
+    }
+    if (result.reason === "interrupted") {
+      status = "Stopped";
+      said.push("The run was stopped.");
+    } else if (result.failure !== 0 && (result.reason === "error-exit" || result.reason === "undeliverable")) {
+      status = `Ended with error ${result.failure}`;
+      said.push(`The program ended with error ${result.failure}: ${result.failureText}.`);
+    } else if (result.status !== 0) {
+      status = `Ended with status ${result.status}`;
+      said.push(`The program ended with status ${result.status}.`);
+    } else {
+      status = "Ended normally";
+      said.push("The program ended normally.");
+    }
+    if (lineFeeds) {
+      said.push(
+        `The lines of ${what} end in LF alone, as on Linux, so the program read it as one single line` +
+          `${result.colours === 0 ? " and loaded no colour" : ""}. The “Linux line ends” box is now ticked:` +
+          " Run again reads it as Linux text.",
+      );
+    } else if (result.colours === 0 && result.reason !== "interrupted") {
+      said.push(
+        `No colour was loaded: nothing in ${what} reads as a colour declaration such as` +
+          " “#declare Gold = color red 0.8 green 0.5 blue 0.2”. For today's syntax" +
+          " (rgb <1, 0, 0>, names, sums) add --modern to the command line.",
+      );
+    }
+    return { status, text: said.join(" "), output, lineFeeds, alone: false };
+  }
+
+  // The status line while a run goes on.
+  function running(fileName) {
+    return fileName ? `Running ${quoted(fileName)}` : "Running";
+  }
+
+  // The selected colour, as the live region reads it.
+  function selection(colour) {
+    if (!colour) return "";
+    const value = (x) => String(Math.round(x * 1000) / 1000);
+    const name = colour.name === "" ? "no colour" : colour.name;
+    const where = `column ${colour.column + 1}, row ${colour.row + 1}`;
+    const parts = [`red ${value(colour.red)}`, `green ${value(colour.green)}`, `blue ${value(colour.blue)}`];
+    if ("filter" in colour) parts.push(`filter ${value(colour.filter)}`);
+    if ("transmit" in colour) parts.push(`transmit ${value(colour.transmit)}`);
+    if (!("filter" in colour) && "alpha" in colour) parts.push(`alpha ${value(colour.alpha)}`);
+    return `${name} (${where}): ${parts.join(", ")}`;
+  }
+
+  return { ending, running, selection };
+})();

@@ -1,0 +1,153 @@
+// The page's own parts that need no browser: the keys a tap types, the names
+// chosen files are stored under, and the words for how a run ended. Each
+// script is loaded as the page loads it, into a context of its own.
+import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { dirname, join, resolve } from "node:path";
+import { test } from "node:test";
+import { fileURLToPath } from "node:url";
+import vm from "node:vm";
+
+const pageSource = join(resolve(dirname(fileURLToPath(import.meta.url)), "../.."), "src/apps/web");
+
+function load(file, name) {
+  class KeyboardEvent {
+    constructor(type, init) {
+      Object.assign(this, { type }, init);
+    }
+  }
+  const context = vm.createContext({ KeyboardEvent, Blob });
+  vm.runInContext(`${readFileSync(join(pageSource, file), "utf8")}\nthis.${name} = ${name};`, context);
+  // What the scripts give back is of the context's own objects: compared here as plain data.
+  const plain = (value) => (value && typeof value === "object" ? JSON.parse(JSON.stringify(value)) : value);
+  return new Proxy(context[name], {
+    get: (object, key) => (...args) => plain(object[key](...args)),
+  });
+}
+
+const touch = load("page_touch.js", "pageTouch");
+const files = load("page_files.js", "pageFiles");
+const words = load("page_words.js", "pageWords");
+
+// The browser's cursor as the program moves it.
+function move({ column, row }, key) {
+  switch (key) {
+    case "Home":
+      return { column: 0, row: 0 };
+    case "End":
+      return { column: 15, row: 15 };
+    case "ArrowUp":
+      return { column, row: Math.max(row - 1, 0) };
+    case "ArrowDown":
+      return { column, row: Math.min(row + 1, 15) };
+    case "ArrowLeft":
+      if (column > 0) return { column: column - 1, row };
+      return row > 0 ? { column: 15, row: row - 1 } : { column, row };
+    case "ArrowRight":
+      if (column < 15) return { column: column + 1, row };
+      return row < 15 ? { column: 0, row: row + 1 } : { column, row };
+    default:
+      throw new Error(`not a browsing key: ${key}`);
+  }
+}
+
+test("a tap's keys take the cursor from every cell to every cell, in the fewest keys", () => {
+  const keys = ["Home", "End", "ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight"];
+  const index = ({ column, row }) => row * 16 + column;
+  for (let from = 0; from < 256; ++from) {
+    // The fewest keys from this cell to each, by a breadth-first walk.
+    const fewest = new Array(256).fill(-1);
+    fewest[from] = 0;
+    const queue = [from];
+    while (queue.length) {
+      const cell = queue.shift();
+      for (const key of keys) {
+        const next = index(move({ column: cell % 16, row: Math.floor(cell / 16) }, key));
+        if (fewest[next] < 0) {
+          fewest[next] = fewest[cell] + 1;
+          queue.push(next);
+        }
+      }
+    }
+    for (let to = 0; to < 256; ++to) {
+      const start = { column: from % 16, row: Math.floor(from / 16) };
+      const target = { column: to % 16, row: Math.floor(to / 16) };
+      const typed = touch.keysBetween(start, target);
+      const reached = typed.reduce(move, start);
+      assert.deepEqual(reached, target, `from ${from} to ${to}: ${typed}`);
+      assert.equal(typed.length, fewest[to], `from ${from} to ${to}: ${typed}`);
+    }
+  }
+});
+
+test("a tap is on the cell under it, and off the grid it is a blank", () => {
+  // The screen shown 640 x 480 at (100, 50): two pixels a screen pixel across, 2.4 down.
+  const box = { left: 100, top: 50, width: 640, height: 480 };
+  for (const [x, y, cell] of [
+    [100, 50, { column: 0, row: 0 }],
+    [100 + 19.9, 50 + 23.9, { column: 0, row: 0 }],
+    [100 + 20, 50 + 24, { column: 1, row: 1 }],
+    [100 + 319, 50 + 383, { column: 15, row: 15 }],
+    [100 + 320, 50 + 100, null],
+    [100 + 100, 50 + 384, null],
+    [99, 60, null],
+  ]) {
+    assert.deepEqual(touch.cellAt(box, x, y), cell, `at ${x}, ${y}`);
+  }
+  assert.deepEqual(touch.keysForTap(box, 130, 80, { column: 0, row: 0 }), ["ArrowDown", "ArrowRight"]);
+  assert.deepEqual(touch.keysForTap(box, 130, 80, null), ["Home", "ArrowDown", "ArrowRight"]);
+  assert.deepEqual(touch.keysForTap(box, 130, 80, { column: 1, row: 1 }), ["Space"]);
+  assert.deepEqual(touch.keysForTap(box, 700, 80, { column: 0, row: 0 }), ["Space"]);
+  const space = touch.keyEvent("Space");
+  assert.equal(space.code, "Space");
+  assert.equal(space.key, " ");
+});
+
+test("a chosen file is stored under a name the program opens, and typed as one word", () => {
+  for (const [userName, stored, typed] of [
+    ["colors.inc", "colors.inc", "colors.inc"],
+    [" lead.inc", "lead.inc", "lead.inc"],
+    ["  trail.inc  ", "trail.inc", "trail.inc"],
+    ['a"b.inc', "a_b.inc", "a_b.inc"],
+    ["x+y,z;[1]|<2>=?*.inc", "x_y_z__1___2____.inc", "x_y_z__1___2____.inc"],
+    ["dir/part\\name.inc", "dir_part_name.inc", "dir_part_name.inc"],
+    [".hidden.inc", "hidden.inc", "hidden.inc"],
+    ["Färben.inc", "F_rben.inc", "F_rben.inc"],
+    ["tab\there.inc", "tab_here.inc", "tab_here.inc"],
+    ["my colours.inc", "my colours.inc", "'my colours.inc'"],
+    ["it's.inc", "it's.inc", `'it'"'"'s.inc'`],
+    ["-dropped  colours.inc", "-dropped  colours.inc", "-- '-dropped  colours.inc'"],
+    ["   ", "CHOSEN.INC", "CHOSEN.INC"],
+    ["...", "CHOSEN.INC", "CHOSEN.INC"],
+    [`${"n".repeat(100)}.inc`, `${"n".repeat(60)}.inc`, `${"n".repeat(60)}.inc`],
+  ]) {
+    assert.equal(files.storedName(userName), stored, JSON.stringify(userName));
+    assert.equal(files.nameOnCommandLine(stored), typed, JSON.stringify(userName));
+  }
+});
+
+test("every end is told in the page's own words", () => {
+  const result = (fields) => ({ status: 0, reason: "closing", failure: 0, failureText: "", errors: [], output: [], colours: 5, ...fields });
+  const notice = "tintdeck: colors.inc has Linux line ends (a line feed alone), so it reads as one single line; --unix-text reads it as Linux text";
+  for (const [fields, status, text, output, lineFeeds = false] of [
+    [{}, "Ended normally", /^The program ended normally\.$/, ""],
+    [{ colours: 0 }, "Ended normally", /No colour was loaded: nothing in “colors\.inc”.*--modern/, ""],
+    [{ colours: 0, errors: [notice] }, "Ended normally",
+      /“colors\.inc” end in LF alone.*loaded no colour\. The “Linux line ends” box is now ticked/, "", true],
+    [{ reason: "error-exit", failure: 53, failureText: "File not found", status: 53,
+      errors: ["tintdeck: MISSING.INC: File not found (error 53)"] },
+    "Ended with error 53", /^The program ended with error 53: File not found\.$/, "tintdeck: MISSING.INC: File not found (error 53)"],
+    [{ reason: "interrupted", status: 130, colours: 0 }, "Stopped", /^The run was stopped\.$/, ""],
+    [{ reason: "", status: 2, errors: ["tintdeck: unrecognized option '--bogus'"] }, "Refused",
+      /^The command line was refused \(status 2\)\.$/, "tintdeck: unrecognized option '--bogus'"],
+    [{ reason: "", status: 0, output: ["tintdeck 1.0.0"] }, "Done", /^$/, "tintdeck 1.0.0"],
+  ]) {
+    const said = words.ending(result(fields), { fileName: "colors.inc" });
+    assert.equal(said.status, status);
+    assert.match(said.text, text);
+    assert.equal(said.output, output);
+    assert.equal(said.lineFeeds, lineFeeds);
+    // The status line never carries the code's own names for an end.
+    assert.doesNotMatch(said.status, /closing|error-exit|interrupted|undeliverable/);
+  }
+});
