@@ -14,7 +14,12 @@ struct TraceColour {
   std::string file;
   int line = 0;
   std::array<float, 5> value{};  // red, green, blue, alpha (the filter), transmit
+  bool valid = true;
 };
+
+// The name the viewer gives a colour whose red, green and blue add up to
+// more than 3, before its own.
+inline const std::string kInvalidPrefix = "Invalid RGB value: ";
 
 // A JSON string's bytes: the trace escapes only '"', '\' and \u00XX.
 inline std::string JsonField(const std::string& line, const std::string& field) {
@@ -51,6 +56,10 @@ inline std::vector<TraceColour> TraceColours(const std::string& trace) {
     const char* parts[] = {"red", "green", "blue", "alpha", "transmit"};
     for (int i = 0; i < 5; ++i)
       colour.value[i] = std::strtof(JsonField(line, parts[i]).c_str(), nullptr);
+    colour.valid = JsonField(line, "valid") != "false";
+    if (!colour.valid && colour.name.rfind(kInvalidPrefix, 0) == 0) {
+      colour.name.erase(0, kInvalidPrefix.size());
+    }
     colours.push_back(colour);
   }
   return colours;
