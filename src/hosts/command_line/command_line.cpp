@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "hosts/command_line/quoted_text.hpp"
+#include "services/text_file/typed_text.hpp"
 #include "hosts/command_line/standard_streams.hpp"
 #include "hosts/command_line/version.hpp"
 

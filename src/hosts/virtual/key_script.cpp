@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "hosts/command_line/quoted_text.hpp"
+#include "services/text_file/typed_text.hpp"
 #include "hosts/virtual/key_names.hpp"
 
 namespace tintdeck {

@@ -13,7 +13,7 @@
 #include <regex>
 #include <string_view>
 
-#include "hosts/command_line/quoted_text.hpp"
+#include "services/text_file/typed_text.hpp"
 #include "hosts/virtual/key_script.hpp"
 #include "hosts/virtual/palette_files.hpp"
 #include "hosts/virtual/png_file.hpp"

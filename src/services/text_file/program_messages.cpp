@@ -1,4 +1,5 @@
-// Messages on standard error: one line each, beginning with the program's name.
+// Messages on standard error: one line each, beginning with the program's name;
+// a name typed with a line end or an escape sequence in it shows them written out.
 #include "services/text_file/program_messages.hpp"
 
 #include <ostream>
@@ -6,6 +7,7 @@
 #include "services/services.hpp"
 #include "services/text_file/command_tail.hpp"
 #include "services/text_file/failures.hpp"
+#include "services/text_file/typed_text.hpp"
 
 namespace tintdeck {
 namespace {
@@ -51,7 +53,7 @@ std::string FailureMessage(const Services& services, int16_t number) {
   const std::string numbered = "error " + std::to_string(number);
   const std::optional<std::string> name = ColorFileNameAsTyped(services);
   if (ConcernsTheFile(number) && name && !name->empty()) {
-    return *name + ": " + text + " (" + numbered + ")";
+    return OnOneLine(*name) + ": " + text + " (" + numbered + ")";
   }
   return numbered + ": " + text;
 }
@@ -61,7 +63,8 @@ void TellFailure(const Services& services, int16_t number) {
 }
 
 void TellLineFeedText(const Services& services) {
-  const std::string name = ColorFileNameAsTyped(services).value_or("the colour file");
+  const std::optional<std::string> typed = ColorFileNameAsTyped(services);
+  const std::string name = typed ? OnOneLine(*typed) : "the colour file";
   Tell(services, name +
                      " has Linux line ends (a line feed alone), so it reads as one single line;"
                      " --unix-text reads it as Linux text");

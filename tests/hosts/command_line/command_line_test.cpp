@@ -2,7 +2,6 @@
 // that become the command tail, and a program's own options beside the common ones.
 #include "hosts/command_line/command_line.hpp"
 
-#include "hosts/command_line/quoted_text.hpp"
 #include "hosts/command_line/version.hpp"
 
 #include <gtest/gtest.h>
@@ -154,27 +153,6 @@ TEST(CommandLine, HelpOrVersionThatCannotBeWrittenIsAFailure) {
     EXPECT_EQ(line.Read(2, arguments.data(), out, errors), 1) << option;
     EXPECT_EQ(errors.str().substr(0, 17), "prog: write error") << option;
   }
-}
-
-TEST(QuotedAsTyped, EveryByteShowsOnOneLine) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"--colour", "'--colour'"},
-      {"", "''"},
-      {"--x\n\x1b[2J", "'--x\\n\\033[2J'"},
-      {"a\rb\tc", "'a\\rb\\tc'"},
-      {std::string("\0\x01\x7f", 3), "'\\000\\001\\177'"},
-      {"--tr\xC3\xA8s", "'--tr\xC3\xA8s'"},  // UTF-8 characters stay
-      {"\xE2\x80\x94 \xF0\x9F\x8E\xA8", "'\xE2\x80\x94 \xF0\x9F\x8E\xA8'"},
-      {"\xC2\x9B"
-       "2J",
-       "'\\302\\2332J'"},  // C1's CSI, as UTF-8
-      {"\x9B"
-       "2J",
-       "'\\2332J'"},                   // and as a byte alone
-      {"\xE9t\xE9", "'\\351t\\351'"},  // Latin-1, no UTF-8
-      {"\xC0\xAF \xED\xA0\x80 \xE2\x82", "'\\300\\257 \\355\\240\\200 \\342\\202'"},
-  };
-  for (const auto& [text, quoted] : cases) EXPECT_EQ(QuotedAsTyped(text), quoted) << quoted;
 }
 
 TEST(CommandLine, HelpListsEveryOptionInOneAlignedColumn) {

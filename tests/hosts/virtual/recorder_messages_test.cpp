@@ -60,6 +60,13 @@ TEST_F(RecorderMessages, OneLineForTheFailureThatEndedTheRun) {
       {{"lib/empty.inc"}, 62, "tintdeck-record: error 62: Input past end of file\n"},
       {{"lib/bad.inc"}, 5, "tintdeck-record: error 5: Illegal function call\n"},
       {{"lib/gold.inc"}, 0, ""},
+      // A name typed with a line end or a terminal's escape sequence still takes one line.
+      {{"a\nb\x1b[2J.inc"}, 64, "tintdeck-record: a\\nb\\033[2J.inc: Bad file name (error 64)\n"},
+      {{"a\xC2\x9B"
+        "b.inc"},
+       53,
+       "tintdeck-record: a\\302\\233b.inc: File not found (error 53)\n"},
+      {{"tr\xC3\xA8s.inc"}, 53, "tintdeck-record: tr\xC3\xA8s.inc: File not found (error 53)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.tail));

@@ -1,4 +1,4 @@
-#include "hosts/command_line/quoted_text.hpp"
+#include "services/text_file/typed_text.hpp"
 
 #include <cstdint>
 
@@ -44,8 +44,8 @@ void AddOctal(std::string& quoted, uint8_t byte) {
 
 }  // namespace
 
-std::string QuotedAsTyped(std::string_view text) {
-  std::string quoted = "'";
+std::string OnOneLine(std::string_view text) {
+  std::string quoted;
   while (!text.empty()) {
     const uint8_t c = static_cast<uint8_t>(text.front());
     const std::size_t length = CharacterLength(text);
@@ -67,7 +67,11 @@ std::string QuotedAsTyped(std::string_view text) {
     }
     text.remove_prefix(length == 0 ? 1 : length);
   }
-  return quoted + "'";
+  return quoted;
+}
+
+std::string QuotedAsTyped(std::string_view text) {
+  return "'" + OnOneLine(text) + "'";
 }
 
 }  // namespace tintdeck
