@@ -32,9 +32,8 @@ package=(debhelper dpkg-dev)
 # POV-Ray itself, the oracle of what its include files and example scenes
 # declare; python3, whose shlex the page's command words are checked against;
 # Debian's headless chromium for the page; xclip, which reads back what the
-# window copied; the arm64 build of make test: a
-# cross compiler, the target's libraries beside the host's (Debian's multiarch)
-# and qemu to run its programs.
+# window copied; the arm64 build of make test: a cross compiler, the target's
+# libraries beside the host's (Debian's multiarch) and qemu to run its programs.
 tests=(
   libgtest-dev googletest libbenchmark-dev
   clang-format
