@@ -52,7 +52,7 @@ for deb in "$out"/*.deb; do
     echo "identical: $name ($(stat -c %s "$deb") bytes, sha256 $(sha256sum <"$deb" | cut -c1-16)...)"
   else
     echo "check-reproducible: $name differs between the two builds:" >&2
-    diffoscope --text - --max-report-size 200000 "$deb" "$again/$name" | head -n 200 >&2 || true
+    diffoscope --text - "$deb" "$again/$name" 2>&1 | head -n 200 >&2 || true
     status=1
   fi
 done
