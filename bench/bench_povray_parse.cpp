@@ -64,17 +64,20 @@ bool Run(const std::vector<std::string>& arguments, const std::filesystem::path&
 }
 
 // Rows of a scene as people write them: now and then a colour mixed from
-// colors.inc's, and objects painted with the latest one.
-void WriteScene(const std::filesystem::path& file, int rowsPerColour) {
+// colors.inc's, and objects painted with the latest one. Returns the number
+// of colours the scene and colors.inc declare.
+int WriteScene(const std::filesystem::path& file, int rowsPerColour) {
   std::ofstream out(file, std::ios::binary);
   out << "#version 3.7;\n#include \"colors.inc\"\n"
          "camera { location <0, 20, -60> look_at <0, 0, 0> }\n"
          "light_source { <100, 200, -100> color White }\n";
   std::string chunk;
   std::size_t written = 0;
+  int colours = 130;
   for (int k = 0; written < kSceneBytes; ++k) {
     const std::string tone = "Tone_" + std::to_string(k / rowsPerColour);
     if (k % rowsPerColour == 0) {
+      ++colours;
       const std::string a = std::to_string(k % 97 / 96.0), b = std::to_string(k % 89 / 88.0),
                         c = std::to_string(k % 83 / 82.0);
       chunk += "// " + tone + ": a tone of its own\n#declare " + tone + " = rgb <" + a + ", " + b +
@@ -92,6 +95,7 @@ void WriteScene(const std::filesystem::path& file, int rowsPerColour) {
     }
   }
   out << chunk;
+  return colours;
 }
 
 int ColoursLoaded(const std::filesystem::path& trace) {
@@ -110,7 +114,9 @@ std::string EveryPage() {
   return keys;
 }
 
-bool Compare(const char* label, const std::filesystem::path& file,
+// A file the viewer must load whole (every colour POV-Ray declares in it) and
+// fast, or one measured for the record.
+bool Compare(const char* label, const std::filesystem::path& file, int colours,
              const std::filesystem::path& folder, bool held) {
   std::ofstream(folder / "parse.pov")
       << "#include \"" << file.string() << "\"\n#error \"parsed\"\n";
@@ -125,14 +131,16 @@ bool Compare(const char* label, const std::filesystem::path& file,
     Run({"povray", "+Iparse.pov", "-D", "-F", "+W1", "+H1", "-V"}, folder, povray);
   }
   const double ratio = povray.wall / viewer.wall;
+  const int loaded = ColoursLoaded(folder / "out/trace.jsonl");
   std::printf(
       "%-18s %6.0f KB %6d colours  viewer %6.3f s wall %6.3f s CPU   povray %6.3f s wall "
       "%6.3f s CPU   povray/viewer %5.1fx wall %5.1fx CPU%s\n",
-      label, std::filesystem::file_size(file) / 1024.0, ColoursLoaded(folder / "out/trace.jsonl"),
-      viewer.wall, viewer.cpu, povray.wall, povray.cpu, ratio,
-      povray.cpu / std::max(viewer.cpu, 1e-6), held ? "" : "  (not held to the ratio)");
+      label, std::filesystem::file_size(file) / 1024.0, loaded, viewer.wall, viewer.cpu,
+      povray.wall, povray.cpu, ratio, povray.cpu / std::max(viewer.cpu, 1e-6),
+      held ? "" : "  (not held to the ratio)");
   if (!ran) std::printf("  the viewer failed on %s\n", file.c_str());
-  return ran && (!held || ratio >= kRequiredRatio);
+  if (loaded != colours) std::printf("  the viewer loaded %d of its %d colours\n", loaded, colours);
+  return ran && loaded == colours && (!held || ratio >= kRequiredRatio);
 }
 
 }  // namespace
@@ -141,16 +149,17 @@ int main() {
   const std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                        ("tintdeck-bench-povray-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
-  WriteScene(folder / "scene.pov", 450);
-  WriteScene(folder / "colours.pov", 1);
+  const int sceneColours = WriteScene(folder / "scene.pov", 450);
+  const int colourFileColours = WriteScene(folder / "colours.pov", 1);
   std::printf("best of %d rounds each, side by side; the viewer must be %.0fx as fast\n", kRounds,
               kRequiredRatio);
-  bool fast = Compare("colors.inc", kColorsInc, folder, true);
-  fast = Compare("10 MB scene", folder / "scene.pov", folder, true) && fast;
-  fast = Compare("10 MB of colours", folder / "colours.pov", folder, false) && fast;
+  bool fast = Compare("colors.inc", kColorsInc, 130, folder, true);
+  fast = Compare("10 MB scene", folder / "scene.pov", sceneColours, folder, true) && fast;
+  fast =
+      Compare("10 MB of colours", folder / "colours.pov", colourFileColours, folder, false) && fast;
   std::filesystem::remove_all(folder);
-  std::printf(
-      fast ? "the viewer is at least %.0fx as fast\n" : "FAILED: the viewer is not %.0fx as fast\n",
-      kRequiredRatio);
+  std::printf(fast ? "the viewer is at least %.0fx as fast\n"
+                   : "FAILED: the viewer is not %.0fx as fast, or not whole\n",
+              kRequiredRatio);
   return fast ? 0 : 1;
 }

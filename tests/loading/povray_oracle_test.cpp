@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -34,19 +33,6 @@ const std::map<std::string, std::vector<std::string>> kBuildsOn = {
     {"skies.inc", {"colors.inc"}},    {"stdcam.inc", {"colors.inc"}},
     {"stoneold.inc", {"colors.inc"}}, {"stones.inc", {"colors.inc"}},
     {"stones1.inc", {"colors.inc"}},  {"stones2.inc", {"colors.inc"}}};
-
-// The files whose reading is still to come; each is left out until it passes
-// (TINTDECK_ORACLE_PENDING=1 in the environment tries them too).
-const std::set<std::string> kPending = {
-    // Include files
-    "golds.inc", "metals.inc", "skies.inc", "stage1.inc", "stdcam.inc", "stdinc.inc",
-    "stoneold.inc", "stones.inc", "stones1.inc", "stones2.inc",
-    // Scenes of our own
-    "array_palette.pov", "declarations_over_lines.pov", "hsv_lab_palettes.pov",
-    "scene_with_colors_inc.pov", "version_branches.pov", "while_palette.pov",
-    // Example scenes
-    "desk.pov", "samp_demo.pov", "hfclip.pov", "fractal2.pov", "qtvrpanorama.pov",
-    "Checkered_plane.pov"};
 
 // A few of POV-Ray's example scenes (povray-examples): colors.inc and the
 // include files built on it, a file beside the scene, many includes at once.
@@ -84,23 +70,18 @@ std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& folder) 
 
 std::vector<OracleCase> Cases() {
   std::vector<OracleCase> cases;
-  const auto add = [&](const std::string& label, const std::filesystem::path& file,
-                       std::vector<std::string> buildsOn) {
-    if (kPending.count(file.filename().string()) == 0 ||
-        std::getenv("TINTDECK_ORACLE_PENDING") != nullptr) {
-      cases.push_back({Label(label), file, std::move(buildsOn)});
-    }
-  };
   for (const std::filesystem::path& file : FilesIn(kIncludes)) {
-    const auto buildsOn = kBuildsOn.find(file.filename().string());
-    add(file.filename().string(), file,
-        buildsOn != kBuildsOn.end() ? buildsOn->second : std::vector<std::string>{});
+    const std::string name = file.filename().string();
+    const auto buildsOn = kBuildsOn.find(name);
+    cases.push_back({Label(name), file,
+                     buildsOn != kBuildsOn.end() ? buildsOn->second : std::vector<std::string>{}});
   }
-  for (const std::filesystem::path& file : FilesIn(kScenes))
-    add(file.filename().string(), file, {});
+  for (const std::filesystem::path& file : FilesIn(kScenes)) {
+    cases.push_back({Label(file.filename().string()), file, {}});
+  }
   for (const char* scene : kExampleScenes) {
     const std::filesystem::path file = kExamples / scene;
-    add("example_" + file.filename().string(), file, {});
+    cases.push_back({Label("example_" + file.filename().string()), file, {}});
   }
   return cases;
 }
