@@ -14,8 +14,6 @@
 
 namespace tintdeck::povray {
 
-// Longer strings are refused: no file can make one grow without bound.
-constexpr std::size_t kLongestString = 32767;
 // The number conversion looks at no more than this many bytes.
 constexpr std::size_t kLongestNumber = 255;
 
