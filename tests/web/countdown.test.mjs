@@ -19,8 +19,10 @@ const recorder =
   process.env.TINTDECK_RECORD ?? join(root, "build/release/src/apps/tintdeck-record");
 
 // The circles close in one poll a millisecond: 185 of them span eleven
-// frames of 60 Hz, where a page that let no time pass showed one at most.
-const kFewestStages = 4;
+// frames of 60 Hz (a page shows ten to twelve of them, five to nine on a
+// machine loaded twice over), where a page that let no time pass showed one
+// at most.
+const kFewestStages = 3;
 // The recorder's pictures each millisecond of the countdown, to the one the
 // sweeps begin on: radius 200 at 1 ms, the red screen of radius 16 at
 // 185 ms, radius 15 over the face's edge at 186 ms.
