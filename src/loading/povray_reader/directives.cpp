@@ -185,7 +185,7 @@ Tok Interpreter::SkipBlock(std::initializer_list<std::string_view> stops) {
   Frame& frame = Top();
   const SourceFile& file = FileOf(frame);
   int64_t depth = 0;
-  while (!pending_.empty() || frame.at < frame.end) {
+  while (!pending_.empty() || !AtEnd(frame)) {
     Tok tok;
     if (!pending_.empty()) {
       tok = pending_.back();
@@ -399,6 +399,7 @@ void Interpreter::DefineMacro(const Tok& directive) {
   Symbol symbol;
   symbol.value.kind = ValueKind::Other;
   symbol.macro = std::move(macro);
+  NoteMacroName(name.Text());
   names_.Set(0, name.Text(), std::move(symbol));
 }
 

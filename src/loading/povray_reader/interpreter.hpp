@@ -3,6 +3,7 @@
 // the name table, and what the reading has found so far.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -100,6 +101,9 @@ class Interpreter {
 
   // stream.cpp
   void Step();
+  bool AtEnd(Frame& frame);
+  bool MayNameMacro(std::string_view name) const;
+  void NoteMacroName(std::string_view name);
   void PopFrame();
   Frame& Top() { return frames_.back(); }
   const SourceFile& FileOf(const Frame& frame) const { return *sources_[frame.file]; }
@@ -159,6 +163,7 @@ class Interpreter {
   int64_t steps_ = 0;
   int macroDepth_ = 0;
   int expressionDepth_ = 0;
+  std::array<uint64_t, 64> macroShapes_{};  // by length: the first letters of macro names
   double version_ = 3.7;
   Tok end_;
   Tok last_;

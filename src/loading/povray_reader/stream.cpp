@@ -46,11 +46,10 @@ void Interpreter::Read(std::string name, std::string text, const PovrayReader::C
 void Interpreter::PushFile(std::unique_ptr<SourceFile> file) {
   textBytes_ += file->text.size();
   if (textBytes_ > kMostTextBytes) Fail(kOutOfMemory);
-  Tokenize(*file);
   if (filesSeen_.insert(file->name).second) filesRead.push_back(file->name);
   Frame frame;
   frame.file = sources_.size();
-  frame.end = file->tokens.size() - 1;
+  frame.end = SIZE_MAX;  // a file ends at its End token
   // An included file's #local names are its own; the first file's are
   // everyone's.
   frame.ownsScope = !frames_.empty();
@@ -59,6 +58,22 @@ void Interpreter::PushFile(std::unique_ptr<SourceFile> file) {
   if (frame.ownsScope) names_.PushScope();
   sources_.push_back(std::move(file));
   frames_.push_back(frame);
+}
+
+// Most words of a scene are no macro's: a word whose first letter and
+// length no macro has is not looked up.
+bool Interpreter::MayNameMacro(std::string_view name) const {
+  return (macroShapes_[name.size() % macroShapes_.size()] >> (name[0] & 63) & 1) != 0;
+}
+
+void Interpreter::NoteMacroName(std::string_view name) {
+  macroShapes_[name.size() % macroShapes_.size()] |= uint64_t{1} << (name[0] & 63);
+}
+
+bool Interpreter::AtEnd(Frame& frame) {
+  if (frame.macro) return frame.at >= frame.end;
+  SourceFile& file = *sources_[frame.file];
+  return !HasToken(file, frame.at) || file.tokens[frame.at].kind == TokenKind::End;
 }
 
 void Interpreter::Step() {
@@ -95,7 +110,7 @@ Tok Interpreter::NextRaw() {
     }
     if (frames_.empty()) return end_;
     Frame& frame = Top();
-    if (frame.at >= frame.end) {
+    if (AtEnd(frame)) {
       PopFrame();
       continue;
     }
@@ -116,7 +131,7 @@ Tok Interpreter::Next() {
       RunDirective(tok);
       continue;
     }
-    if (tok.Is(TokenKind::Name)) {
+    if (tok.Is(TokenKind::Name) && MayNameMacro(tok.Text())) {
       const Symbol* symbol = names_.Find(tok.Text());
       if (symbol != nullptr && symbol->macro) {
         const std::shared_ptr<MacroDefinition> macro = symbol->macro;
@@ -134,7 +149,7 @@ Tok Interpreter::Next() {
 // goes past it, so that its value meets what follows the call.
 const Tok& Interpreter::Peek() {
   if (pending_.empty()) {
-    if (!frames_.empty() && !Top().macro && Top().at >= Top().end) return end_;
+    if (!frames_.empty() && !Top().macro && AtEnd(Top())) return end_;
     pending_.push_back(NextRaw());
   }
   return pending_.back();

@@ -25,15 +25,19 @@ bool IsNamePart(char c) {
   return IsNameStart(c) || IsDigit(c);
 }
 
+// Tokens are cut out in batches of about this many.
+constexpr std::size_t kBatch = 4096;
+
 class Scanner {
  public:
-  explicit Scanner(SourceFile& file) : file_(file), text_(file.text) {}
+  explicit Scanner(SourceFile& file)
+      : file_(file), text_(file.text), i_(file.scannedTo), line_(file.scannedLine) {}
 
-  void Run() {
+  // Up to `count` more tokens, or to the end of the file.
+  void Run(std::size_t count) {
     if (text_.size() > kMostTextBytes) Fail(kOutOfMemory);
-    file_.tokens.clear();
-    file_.tokens.reserve(text_.size() / 6 + 1);
-    while (i_ < text_.size()) {
+    const std::size_t until = file_.tokens.size() + count;
+    while (i_ < text_.size() && file_.tokens.size() < until) {
       const char c = text_[i_];
       if (c == '\n') {
         ++line_;
@@ -48,7 +52,12 @@ class Scanner {
         file_.tokens.push_back(Next(c));
       }
     }
-    Push(TokenKind::End, i_, 0);
+    file_.scannedTo = i_;
+    file_.scannedLine = line_;
+    if (i_ >= text_.size()) {
+      Push(TokenKind::End, i_, 0);
+      file_.scanned = true;
+    }
   }
 
  private:
@@ -142,14 +151,19 @@ class Scanner {
 
   SourceFile& file_;
   std::string_view text_;
-  std::size_t i_ = 0;
-  int64_t line_ = 1;
+  std::size_t i_;
+  int64_t line_;
 };
 
 }  // namespace
 
 void Tokenize(SourceFile& file) {
-  Scanner(file).Run();
+  while (!file.scanned) Scanner(file).Run(SIZE_MAX / 2);
+}
+
+bool HasToken(SourceFile& file, std::size_t index) {
+  while (index >= file.tokens.size() && !file.scanned) Scanner(file).Run(kBatch);
+  return index < file.tokens.size();
 }
 
 }  // namespace tintdeck::povray

@@ -21,11 +21,15 @@ struct Token {
 };
 
 // One file as read: its name as opened, its text and its tokens, which end in
-// one End token.
+// one End token. The tokens are cut out as the reading reaches them, so a
+// reading that stops early has not cut out the rest.
 struct SourceFile {
   std::string name;
   std::string text;
   std::vector<Token> tokens;
+  std::size_t scannedTo = 0;  // the text before it is cut into tokens
+  int64_t scannedLine = 1;    // the line at scannedTo
+  bool scanned = false;       // the End token is there
   std::string_view Text(const Token& token) const {
     return std::string_view(text).substr(token.offset, token.length);
   }
@@ -36,8 +40,13 @@ struct SourceFile {
 inline constexpr std::size_t kMostTextBytes = std::size_t{64} << 20;
 
 // Splits `file.text` into `file.tokens`. Block comments nest to any depth; a
-// comment or string left open at the end of the file ends there.
+// comment or string left open at the end of the file ends there. Fails with 7
+// for a text past kMostTextBytes.
 void Tokenize(SourceFile& file);
+
+// Cuts out tokens until the one at `index` is there (the End token at the
+// latest); false when the file ends before it.
+bool HasToken(SourceFile& file, std::size_t index);
 
 inline bool IsSymbol(const SourceFile& file, const Token& token, char c) {
   return token.kind == TokenKind::Symbol && file.text[token.offset] == c;

@@ -1,6 +1,6 @@
 // The colour file, read line by line. A carriage return ends a line (a line
 // feed right after it goes with it); a line feed alone does not, unless the
-// reader was asked to read Linux text. The file is read in 512-byte blocks,
+// reader was asked to read Linux text. The file is read in 512-byte blocks (larger when asked),
 // so a library of any size, a pipe or a terminal works.
 #include "services/text_file/line_reader.hpp"
 
@@ -57,7 +57,8 @@ std::optional<std::string> WorkingDirectory() {
 
 }  // namespace
 
-LineReader::LineReader(Host& host, LineEnds ends) : host_(host), ends_(ends) {}
+LineReader::LineReader(Host& host, LineEnds ends, std::size_t blockBytes)
+    : host_(host), ends_(ends), buffer_(blockBytes) {}
 
 LineReader::~LineReader() {
   Close();
@@ -86,8 +87,9 @@ void LineReader::Close() {
 void LineReader::LookAtFirstBlock() {
   firstBlockSeen_ = true;
   if (ends_ != LineEnds::CarriageReturn || !onLineFeedText_) return;
+  // The first DOS block, whatever the size of the blocks read.
   const uint8_t* begin = buffer_.data();
-  const uint8_t* end = begin + fill_;
+  const uint8_t* end = begin + std::min<int>(fill_, static_cast<int>(kDosBlock));
   if (std::find(begin, end, kLineFeed) != end && std::find(begin, end, kCarriageReturn) == end) {
     onLineFeedText_();
   }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tintdeck {
 
@@ -19,7 +20,13 @@ enum class LineEnds {
 
 class LineReader {
  public:
-  explicit LineReader(Host& host, LineEnds ends = LineEnds::CarriageReturn);
+  // The DOS block; a reader of today's syntax, which reads the whole file,
+  // may ask for larger blocks (fewer calls, the same lines).
+  static constexpr std::size_t kDosBlock = 512;
+  static constexpr std::size_t kLargeBlock = 64 * 1024;
+
+  explicit LineReader(Host& host, LineEnds ends = LineEnds::CarriageReturn,
+                      std::size_t blockBytes = kDosBlock);
   ~LineReader();
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
@@ -47,7 +54,7 @@ class LineReader {
   std::function<void()> onLineFeedText_;
   bool firstBlockSeen_ = false;
   int fd_ = -1;
-  std::array<uint8_t, 512> buffer_{};
+  std::vector<uint8_t> buffer_;
   int fill_ = 0;
   int position_ = 0;
   bool atEnd_ = false;
