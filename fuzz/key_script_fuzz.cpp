@@ -15,7 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       __builtin_trap();
     }
   } catch (const KeyScriptError& error) {
-    if (std::string(error.what()).find('\n') != std::string::npos) __builtin_trap();
+    // One line of printable characters, whatever the script held.
+    for (const char c : std::string(error.what())) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte < 0x20 || byte == 0x7f) __builtin_trap();
+    }
   }
   return 0;
 }
