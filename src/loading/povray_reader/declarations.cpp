@@ -46,7 +46,7 @@ void Interpreter::StoreValue(const Tok& directive, const std::string& name,
     scope = here->reference->scope;
     target = here->reference->name;
   }
-  const bool shows = !(local && Top().macro);
+  const bool shows = !(local && InMacro());
   Symbol symbol;
   symbol.value = value;
   names_.Set(scope, target, std::move(symbol));

@@ -151,7 +151,7 @@ Value Interpreter::OtherValue() {
 
 void Interpreter::Skip(const Tok& directive, std::string name, std::string why) {
   // A macro's own temporaries are not the file's declarations.
-  if (Top().macro) return;
+  if (InMacro()) return;
   ++skipped;
   lastSkipped = {directive.file->name, directive.token.line, std::move(name), std::move(why)};
   if (firstSkipped.size() < PovrayReader::kNamedSkips) firstSkipped.push_back(lastSkipped);

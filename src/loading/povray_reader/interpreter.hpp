@@ -106,6 +106,8 @@ class Interpreter {
   void NoteMacroName(std::string_view name);
   void PopFrame();
   Frame& Top() { return frames_.back(); }
+  // A declaration cut short by the end of the file is met with no frame left.
+  bool InMacro() const { return !frames_.empty() && frames_.back().macro; }
   const SourceFile& FileOf(const Frame& frame) const { return *sources_[frame.file]; }
   void CallMacro(const Tok& name, const MacroDefinition& macro);
   void PushFile(std::unique_ptr<SourceFile> file);
