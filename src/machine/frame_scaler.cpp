@@ -20,6 +20,14 @@ FrameRect LetterboxFrame(int outputWidth, int outputHeight) {
   return {(outputWidth - width) / 2, (outputHeight - height) / 2, width, height};
 }
 
+FrameRect WholeMultipleFrame(int outputWidth, int outputHeight) {
+  const int times = std::min(outputWidth / 320, outputHeight / 240);
+  if (times <= 0) return {};
+  const int width = 320 * times;
+  const int height = 240 * times;
+  return {(outputWidth - width) / 2, (outputHeight - height) / 2, width, height};
+}
+
 FramePlan PlanFrame(int sourceWidth, int sourceHeight, int outputWidth, int outputHeight) {
   FramePlan plan{.frame = LetterboxFrame(outputWidth, outputHeight)};
   if (sourceWidth > 0)

@@ -23,6 +23,11 @@ struct FrameRect {
 // of the output is the black letterbox.
 FrameRect LetterboxFrame(int outputWidth, int outputHeight);
 
+// The largest whole multiple of the monitor's 320 x 240 face that fits the
+// output, centred; empty when not even one fits. Drawn there with each screen
+// pixel a block of whole output pixels, the screen keeps its own colours.
+FrameRect WholeMultipleFrame(int outputWidth, int outputHeight);
+
 // A picture of sourceWidth x sourceHeight in an output: where its frame lies,
 // and the whole-number factors across and down that enlarge it to just at or
 // above the frame before the filtered last step.

@@ -27,6 +27,23 @@ TEST(LetterboxFrameTest, TheLargest4By3FrameOfWholeUnitsSitsInTheMiddle) {
   }
 }
 
+TEST(WholeMultipleFrameTest, TheLargestWholeMultipleOf320By240SitsInTheMiddle) {
+  struct Case {
+    int width, height;
+    FrameRect frame;
+  };
+  const Case cases[] = {
+      {800, 600, {80, 60, 640, 480}},      // 2x, not 2.5x
+      {1920, 1080, {320, 60, 1280, 960}},  // 4x
+      {1170, 2532, {105, 906, 960, 720}},  // a phone of 390 x 844 at three device pixels to one
+      {3200, 2400, {0, 0, 3200, 2400}},    // 10x exactly
+      {319, 1000, {}},                     // under 1x: none
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WholeMultipleFrame(c.width, c.height), c.frame) << c.width << " x " << c.height;
+  }
+}
+
 TEST(PlanFrameTest, EnlargesByTheSmallestWholeNumbersThatReachTheFrame) {
   struct Case {
     int sourceWidth, sourceHeight, outputWidth, outputHeight, across, down;

@@ -62,9 +62,13 @@ export async function openPage(webDir, screenWidth, screenHeight, { growByBar = 
   await page.goto(`http://127.0.0.1:${server.address().port}/`);
   await page.waitForFunction(() => typeof page !== "undefined" && page.ready);
   if (growByBar) {
-    // The bar above the screen takes part of the window: grow the window by it.
-    const bar = await page.evaluate(() => document.getElementById("bar").offsetHeight);
-    await page.setViewport({ width: screenWidth, height: screenHeight + bar });
+    // The bar above the screen, and whatever else the page lays beside it,
+    // take part of the window: grow the window by them.
+    const [width, height] = await page.evaluate(() => {
+      const screen = document.getElementById("screen");
+      return [innerWidth - screen.clientWidth, innerHeight - screen.clientHeight];
+    });
+    await page.setViewport({ ...viewport, width: screenWidth + width, height: screenHeight + height });
   }
   const close = async () => {
     await browser.close();

@@ -59,39 +59,24 @@ function recordCountdown() {
 test("the countdown shows several of the recorder's pictures in their order", async () => {
   const stages = recordCountdown();
   const last = stages.length - 1;
-  // A small window: the canvas holds the screen twice across and three times
-  // down, and each frame is read back whole in a millisecond or two.
   const { page, problems, close } = await openPage(webDir, 640, 480);
   try {
     await page.click("#sample");
     const keyWait = (since) =>
-      page.waitForFunction((n) => runner.keyWaits > n && runner.waitingForKey, { timeout: 30000 }, since);
+      page.waitForFunction(
+        (n) => runner.keyWaits > n && runner.waitingForKey,
+        { timeout: 30000 },
+        since,
+      );
     await keyWait(0);
     await page.keyboard.press("Escape"); // on to the last page
     await keyWait(1);
-    // Every frame shown from now on, read back as the page drew it: one pixel
-    // of each whole-number block, hashed as pictureHash hashes. Reading the
-    // screen shows it once more; that frame is not read again.
+    // Every frame drawn from now on, the picture drawn hashed as pictureHash
+    // hashes, with the moment it was drawn.
     await page.evaluate(() => {
       window.countdownFrames = [];
-      let reading = false;
-      runner.onFrame = async () => {
-        if (reading) return;
-        reading = true;
-        const screen = await runner.screenPixels();
-        reading = false;
-        const across = screen.width / 320;
-        const down = screen.height / 200;
-        if (!Number.isInteger(across) || !Number.isInteger(down)) return;
-        let hash = 0x811c9dc5;
-        for (let y = 0; y < 200; ++y) {
-          for (let x = 0; x < 320; ++x) {
-            const at = (y * down * screen.width + x * across) * 4;
-            for (let c = 0; c < 3; ++c) hash = Math.imul(hash ^ screen.data[at + c], 0x01000193) >>> 0;
-          }
-        }
-        window.countdownFrames.push({ hash, at: performance.now() });
-      };
+      runner.probe(0, 0, true);
+      runner.onFrame = (frame) => window.countdownFrames.push({ hash: frame.pictureHash, at: frame.shownAt });
     });
     const lastHash = stages[last].hash;
     await page.keyboard.press("Escape"); // on to the closing scene

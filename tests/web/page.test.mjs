@@ -188,9 +188,8 @@ test("the closing scene shows the recorder's face after its sweeps, and the swee
   // screen holds still from their first tone to the end of the second that
   // follows them: on the recorder's virtual time, 0.19 s to 1.66 s into the scene.
   const picture = record("face", "Esc Esc +0.5 Shift", "COLORS.INC", ["COLORS.INC"]);
-  // A small window: on a machine of few cores the browser's drawing of a large
-  // one in software competes with the page, whose one thread feeds the sound.
-  const { page, problems, close } = await openPage(webDir, 640, 480);
+  // 1600 x 1200 holds 320 x 200 five by six times: every pixel can be read back.
+  const { page, problems, close } = await openPage(webDir, 1600, 1200);
   try {
     await page.click("#sample");
     await nextKeyWait(page, 0);
@@ -200,7 +199,7 @@ test("the closing scene shows the recorder's face after its sweeps, and the swee
     await page.evaluate(() => runner.capture(true));
     await page.keyboard.press("Escape"); // on to the closing scene
     // Read once the sweeps have been played, in the second after them: the
-    // page's one thread reads the screen meanwhile, and a tone clock kept
+    // program's Worker reads the screen back meanwhile, and a tone clock kept
     // from running longer than the output's lead would pause the sound.
     await page.waitForFunction(() => !runner.soundIdle, { polling: 5, timeout: 30000 });
     await page.waitForFunction(() => runner.soundIdle, { polling: 5, timeout: 30000 });

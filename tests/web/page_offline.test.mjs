@@ -95,10 +95,15 @@ test("ten 65 MB files chosen one after another leave the tab's memory within 50 
   const { browser, page, problems, close } = await openPage(webDir, 1280, 960);
   try {
     const session = await page.createCDPSession();
+    // The page's garbage collected, and its program's Worker's, where the files go.
+    const collect = async () => {
+      await session.send("HeapProfiler.collectGarbage");
+      for (const worker of page.workers()) await worker.client.send("HeapProfiler.collectGarbage");
+    };
     const settle = async () => {
-      await session.send("HeapProfiler.collectGarbage");
+      await collect();
       await new Promise((done) => setTimeout(done, 500));
-      await session.send("HeapProfiler.collectGarbage");
+      await collect();
       return tabMemory(browser);
     };
     await page.click("#sample");

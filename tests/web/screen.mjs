@@ -29,22 +29,31 @@ export function record(folder, keys, tail, files = []) {
   return (picture) => readPng(join(folder, "out", picture));
 }
 
-// The screen as the canvas shows it, one value of each whole-number block.
+// The screen as the canvas shows it: the middle pixel of each screen pixel's
+// block. The blocks are whole canvas pixels but need not all be one size
+// (1280 x 960 holds 200 rows in blocks of 4 and 5), and every canvas pixel
+// must be a colour of the screen (nothing blended).
 export async function readScreen(page, width, height) {
   const result = await page.evaluate(
     async (width, height) => {
       const canvas = await runner.screenPixels();
       const across = canvas.width / width;
       const down = canvas.height / height;
-      if (!Number.isInteger(across) || !Number.isInteger(down)) {
+      if (across < 1 || down < 1) {
         return { error: `canvas ${canvas.width} x ${canvas.height} for ${width} x ${height}` };
       }
       const rgb = new Uint8Array(width * height * 3);
+      const colours = new Set();
       for (let y = 0; y < height; ++y) {
         for (let x = 0; x < width; ++x) {
-          const at = (y * down * canvas.width + x * across) * 4;
+          const at = (Math.floor((y + 0.5) * down) * canvas.width + Math.floor((x + 0.5) * across)) * 4;
           rgb.set(canvas.data.subarray(at, at + 3), (y * width + x) * 3);
+          colours.add((canvas.data[at] << 16) | (canvas.data[at + 1] << 8) | canvas.data[at + 2]);
         }
+      }
+      for (let at = 0; at < canvas.data.length; at += 4) {
+        const colour = (canvas.data[at] << 16) | (canvas.data[at + 1] << 8) | canvas.data[at + 2];
+        if (!colours.has(colour)) return { error: `a canvas pixel of #${colour.toString(16)}, blended` };
       }
       let text = "";
       for (let i = 0; i < rgb.length; i += 0x8000) text += String.fromCharCode(...rgb.subarray(i, i + 0x8000));

@@ -56,12 +56,11 @@ async function firstFrame() {
       document.getElementById("sample").addEventListener("pointerdown", () => {
         window.clickedAt = performance.now();
       });
-      runner.onFrame = () => {
-        if (window.gridShownAt !== null) return;
-        const canvas = document.getElementById("canvas");
-        const [w, h] = [canvas.width / 320, canvas.height / 200];
-        const [r, g, b] = canvas.getContext("2d").getImageData(outline.x * w, outline.y * h, 1, 1).data;
-        if (r === 255 && g === 255 && b === 255) window.gridShownAt = performance.now();
+      runner.probe(outline.x, outline.y);
+      runner.onFrame = (frame) => {
+        if (window.gridShownAt !== null || !frame.probed) return;
+        const [r, g, b] = frame.probed;
+        if (r === 255 && g === 255 && b === 255) window.gridShownAt = frame.shownAt;
       };
     }, kOutline);
     await page.click("#sample");

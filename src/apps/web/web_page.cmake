@@ -21,17 +21,18 @@ set_target_properties(tintdeck_web PROPERTIES
 target_link_options(tintdeck_web PRIVATE
   -fexceptions
   # The program waits in the middle of its work; Asyncify puts its stack aside.
+  # It runs in a Worker of the page's, whose script tintdeck.js is.
   -sASYNCIFY
   -sASYNCIFY_STACK_SIZE=65536
-  -sENVIRONMENT=web
+  -sENVIRONMENT=worker
   -sALLOW_MEMORY_GROWTH
   -sEXPORTED_RUNTIME_METHODS=ccall,FS,UTF8ToString,stringToUTF8
-  -sEXPORTED_FUNCTIONS=_tintdeck_run,_tintdeck_key_names,_tintdeck_key_codes,_tintdeck_key_down,_tintdeck_request_end,_tintdeck_waiting_for_key,_tintdeck_key_waits,_tintdeck_present,_tintdeck_frame_info,_tintdeck_audio_start,_tintdeck_audio_fill,_tintdeck_audio_idle,_tintdeck_outcome_reason,_tintdeck_outcome_failure,_tintdeck_outcome_colours,_tintdeck_failure_text
+  -sEXPORTED_FUNCTIONS=_tintdeck_run,_tintdeck_key_names,_tintdeck_key_codes,_tintdeck_key_down,_tintdeck_request_end,_tintdeck_waiting_for_key,_tintdeck_key_waits,_tintdeck_present,_tintdeck_frame_info,_tintdeck_audio_start,_tintdeck_audio_fill,_tintdeck_audio_idle,_tintdeck_selection,_tintdeck_outcome_reason,_tintdeck_outcome_failure,_tintdeck_outcome_colours,_tintdeck_failure_text
   "SHELL:--pre-js ${tintdeck_host_glue}"
   "SHELL:--embed-file ${tintdeck_sample}@/usr/share/tintdeck/COLORS.INC")
 
 # The program runner is the host's, beside its glue; the rest is the page's own.
-set(tintdeck_host_page_files tintdeck_runner.js)
+set(tintdeck_host_page_files tintdeck_runner.js tintdeck_audio.js)
 foreach(file IN LISTS tintdeck_page_files tintdeck_host_page_files)
   if(file IN_LIST tintdeck_host_page_files)
     set(source ${PROJECT_SOURCE_DIR}/src/hosts/web/${file})

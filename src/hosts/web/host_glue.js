@@ -1,199 +1,321 @@
-// The web host's side in the page, loaded with the program's module: keys
-// handed on by the program runner, frames onto the screen's canvas, and the
-// audio output. The runner calls Module.tintdeckHost.attach(box, canvas) once.
+// The web host's side in its Worker, loaded with the program's module, which
+// is the Worker's script: the program runner on the page's thread sends it
+// files, runs, keys and the screen's size; it draws on the screen's canvas,
+// handed over as an OffscreenCanvas, and feeds the audio output's worklet
+// through a MessagePort of its own. The page's thread never carries a frame
+// or a sample, so a busy page cannot stall the program, its sound or screen.
+//
+// Messages from the runner, by kind: attach { canvas, width, height }, resize
+// { width, height } (device pixels), audio { port, sampleRate, request, lead
+// }, key { code, key, modifiers }, stop, run { id, commandLine }, probe { at:
+// { x, y }, hash }, and put, remove, files, sample, pixels { id, ... }, each
+// answered by reply { id, value }. To the runner: ready { keyCodes, now },
+// reply, ended { id, result }, frame { x, y, frameWidth, frameHeight, width,
+// height, crisp, shownAt, probed, pictureHash, ofRun }, facts { keyWaits,
+// waitingForKey, soundIdle } when they change, selection { colour }, and
+// sound (a tone run began: the audio output wakes if it slept).
 Module.tintdeckHost = (() => {
   const kBlinkHalfMs = (16 * 1000) / 70;
-  // Samples per request of the audio output: about 21 ms at 48 kHz.
-  const kAudioRequest = 1024;
   // Room for each of a key event's names in the module's key buffer.
   const kKeyNameBytes = 64;
-  // The audio output sleeps after this long with nothing to play: a running
-  // output costs the browser about three hundredths of a core even when silent.
-  const kIdleBeforeSleepMs = 1000;
-  let box = null;
+  const kWorkFolder = "/home/web_user";
+  const kSample = "/usr/share/tintdeck/COLORS.INC";
   let canvas = null;
-  // The screen's picture at its own size, before it is enlarged.
-  const picture = document.createElement("canvas");
   let context = null;
+  let output = { width: 0, height: 0 };
+  // The screen's picture at its own size, before it is enlarged.
+  let picture = null;
   let frameAsked = false;
   let blinkTimer = null;
-  let idleSince = null;  // when the audio output last had something to play
-  let asleep = false;  // the output was suspended (or is being suspended)
+  let audioPort = null;
+  let probe = null;
+  let ready = false;
+  let running = false;
+  let errors = [];
+  let lines = [];
+  let facts = { keyWaits: 0, waitingForKey: false, soundIdle: true };
+  const early = []; // messages that came before the module was ready
 
-  const host = {
-    // Set to an array and every request of samples the audio output plays is
-    // added to it as an Int16Array, for checking the sound the page made.
-    capture: null,
-    audio: null,
-    framesShown: 0,
-    firstFrameAt: null,  // performance.now() of the first frame of the latest run
-    // Called with the frame's size after each frame shown.
-    onFrame: null,
+  const tell = (message, transfer) => postMessage(message, transfer ?? []);
 
-    attach(screenBox, screenCanvas) {
-      box = screenBox;
-      canvas = screenCanvas;
-      context = canvas.getContext("2d", { alpha: false });
-      if (host.audio) Module._tintdeck_audio_start(host.audio.sampleRate, kAudioRequest);
-      new ResizeObserver(() => host.askForFrame()).observe(box);
-      document.addEventListener("fullscreenchange", () => host.askForFrame());
-    },
-
-    // The program's wait ends now and it looks again at what it waits for.
-    wake() {
-      if (Module.tintdeckWake) Module.tintdeckWake();
-    },
-
-    // Shows the machine's screen now, without waiting for the next frame.
-    presentNow() {
-      if (box) present();
-    },
-
-    askForFrame() {
-      if (frameAsked || !box) return;
-      frameAsked = true;
-      requestAnimationFrame(() => {
-        frameAsked = false;
-        present();
-      });
-    },
-
-    toggleFullScreen() {
-      if (document.fullscreenElement) {
-        document.exitFullscreen();
-      } else if (box.requestFullscreen) {
-        box.requestFullscreen().catch(() => {});
-      }
-      canvas.focus();
-    },
-
-    // A tone run has begun: the audio output wakes if it slept.
-    soundStarting() {
-      idleSince = null;
-      // A resume asked for while a suspend is under way follows it.
-      if (host.audio && (asleep || host.audio.state === "suspended")) host.audio.resume();
-      asleep = false;
-    },
-
-    // A key event the runner hands on: the program's, or Alt+Enter.
-    keyDown(event) {
-      keyDown(event);
-    },
-
-    // Browsers let audio play only after a user gesture: called from each one.
-    startAudio() {
-      if (!host.audio) openAudio();
-      host.soundStarting();
-    },
-  };
-
-  // The audio output, opened as the page loads, before the user's first
-  // gesture lets it play: opening it takes the browser a fifth of a second,
-  // which the first run must not wait for.
-  function openAudio() {
-    const AudioContextType = window.AudioContext || window.webkitAudioContext;
-    if (!AudioContextType || host.audio) return;
-    const audio = new AudioContextType();
-    // The samples come from the program's module on this thread, so the
-    // output asks for them here rather than on an audio worklet's thread.
-    const node = audio.createScriptProcessor(kAudioRequest, 0, 1);
-    node.onaudioprocess = (event) => {
-      const out = event.outputBuffer.getChannelData(0);
-      if (!box) {
-        out.fill(0);
-        return;
-      }
-      const ahead = (event.playbackTime - audio.currentTime) * 1000;
-      const at = Module._tintdeck_audio_fill(out.length, ahead);
-      if (!at) {
-        out.fill(0);
-        return;
-      }
-      const samples = HEAP16.subarray(at >> 1, (at >> 1) + out.length);
-      for (let i = 0; i < out.length; ++i) out[i] = samples[i] / 32768;
-      if (host.capture) host.capture.push(Int16Array.from(samples));
-      if (!Module._tintdeck_audio_idle()) {
-        idleSince = null;
-      } else if (idleSince === null) {
-        idleSince = performance.now();
-      } else if (performance.now() - idleSince > kIdleBeforeSleepMs) {
-        // Suspended, the output asks for nothing until a tone run wakes it.
-        idleSince = null;
-        asleep = true;
-        audio.suspend();
-      }
+  // The facts the page's checks read, sent when one changes.
+  function tellFacts() {
+    const now = {
+      keyWaits: Module._tintdeck_key_waits(),
+      waitingForKey: Module._tintdeck_waiting_for_key() === 1,
+      soundIdle: Module._tintdeck_audio_idle() === 1,
     };
-    node.connect(audio.destination);
-    host.audio = audio;
-    // Before the page is attached the program's module is not ready yet.
-    if (box) Module._tintdeck_audio_start(audio.sampleRate, kAudioRequest);
+    if (now.keyWaits !== facts.keyWaits || now.waitingForKey !== facts.waitingForKey ||
+        now.soundIdle !== facts.soundIdle) {
+      facts = now;
+      tell(Object.assign({ kind: "facts" }, now));
+    }
   }
 
-  function modifiers(event) {
-    return (
-      (event.shiftKey ? 1 : 0) |
-      (event.ctrlKey ? 2 : 0) |
-      (event.altKey ? 4 : 0) |
-      (event.getModifierState("AltGraph") ? 8 : 0) |
-      (event.getModifierState("NumLock") ? 16 : 0)
+  function askForFrame() {
+    if (frameAsked || !canvas) return;
+    // A worker has no animation frames: the frame is drawn as soon as the
+    // program lets the Worker go, and the browser shows it at its next refresh.
+    frameAsked = setTimeout(presentAsked, 0);
+  }
+
+  function presentAsked() {
+    clearTimeout(frameAsked);
+    frameAsked = false;
+    present();
+  }
+
+  // The picture drawn at the frame's size, each of its pixels a block of
+  // one colour; below one screen pixel per pixel it is smoothed instead.
+  function present() {
+    if (!canvas || output.width <= 0 || output.height <= 0) return;
+    const at = Module._tintdeck_present(output.width, output.height);
+    if (!at) return;
+    const info = Module._tintdeck_frame_info() >> 2;
+    const [w, h, across, down, x, y, frameWidth, frameHeight, blinking, crisp] = HEAP32.subarray(
+      info,
+      info + 10,
     );
+    if (w <= 0 || h <= 0 || frameWidth <= 0 || frameHeight <= 0) return;
+    if (!picture || picture.width !== w || picture.height !== h) picture = new OffscreenCanvas(w, h);
+    const pixels = new Uint8ClampedArray(HEAPU8.buffer, at, w * h * 4);
+    picture.getContext("2d").putImageData(new ImageData(pixels.slice(), w, h), 0, 0);
+    const width = crisp ? frameWidth : w * across;
+    const height = crisp ? frameHeight : h * down;
+    if (canvas.width !== width) canvas.width = width;
+    if (canvas.height !== height) canvas.height = height;
+    context.imageSmoothingEnabled = false;
+    context.drawImage(picture, 0, 0, width, height);
+    // For the page's checks: the screen pixel its measures watch for, and
+    // FNV-1a over the picture's R G B bytes, row by row.
+    let probed = null;
+    let pictureHash = null;
+    if (probe && probe.at && probe.at.x < w && probe.at.y < h) {
+      const from = (probe.at.y * w + probe.at.x) * 4;
+      probed = Array.from(pixels.subarray(from, from + 3));
+    }
+    if (probe && probe.hash) {
+      pictureHash = 0x811c9dc5;
+      for (let i = 0; i < pixels.length; i += 4) {
+        for (let c = 0; c < 3; ++c) pictureHash = Math.imul(pictureHash ^ pixels[i + c], 0x01000193) >>> 0;
+      }
+    }
+    // (The module's minifier takes no shorthand properties.)
+    tell({
+      kind: "frame",
+      x: x,
+      y: y,
+      frameWidth: frameWidth,
+      frameHeight: frameHeight,
+      width: width,
+      height: height,
+      crisp: crisp === 1,
+      shownAt: performance.now(),
+      probed: probed,
+      pictureHash: pictureHash,
+      ofRun: running,
+    });
+    clearTimeout(blinkTimer);
+    blinkTimer = blinking ? setTimeout(askForFrame, kBlinkHalfMs) : null;
   }
 
-  // The key's names go through a buffer of the module's: a call made while
-  // the program waits must not go through ccall, which would take it for the
-  // waiting run's own return.
+  // Asks the worker's module for samples: the worklet's request of `count`
+  // samples, the first heard aheadMs from now.
+  function feedAudio(request) {
+    const count = request.count;
+    const at = Module._tintdeck_audio_fill(count, request.aheadMs);
+    const samples = at ? HEAP16.slice(at >> 1, (at >> 1) + count) : new Int16Array(count);
+    const idle = Module._tintdeck_audio_idle() === 1;
+    audioPort.postMessage({ samples: samples, idle: idle }, [samples.buffer]);
+    tellFacts();
+  }
+
+  function wake() {
+    if (Module.tintdeckWake) Module.tintdeckWake();
+  }
+
   function keyDown(event) {
-    host.startAudio();
     const names = Module._tintdeck_key_names();
     stringToUTF8(event.code, names, kKeyNameBytes);
     stringToUTF8(event.key, names + kKeyNameBytes, kKeyNameBytes);
-    const taken = Module._tintdeck_key_down(modifiers(event));
-    if (taken === 2) {
-      if (!event.repeat) host.toggleFullScreen();
+    Module._tintdeck_key_down(event.modifiers);
+    wake();
+  }
+
+  // Puts a file into the work folder under its own name. A file whose name
+  // differs only in letter case goes first: the program finds names case-blind
+  // and would take that one.
+  function putFile(name, bytes) {
+    const lower = name.toLowerCase();
+    for (const other of FS.readdir(kWorkFolder)) {
+      if (other !== "." && other !== ".." && other.toLowerCase() === lower) {
+        FS.unlink(`${kWorkFolder}/${other}`);
+      }
+    }
+    // The file keeps the bytes handed over, with no copy.
+    FS.writeFile(`${kWorkFolder}/${name}`, bytes, { canOwn: true });
+  }
+
+  // A run asked for while one is in progress ends that one first.
+  const pendingRuns = [];
+  function askToRun(message) {
+    pendingRuns.push(message);
+    if (running) {
+      Module._tintdeck_request_end();
+      wake();
+    } else {
+      startNextRun();
+    }
+  }
+
+  function startNextRun() {
+    const next = pendingRuns.shift();
+    if (next) run(next.id, next.commandLine);
+  }
+
+  async function run(id, commandLine) {
+    running = true;
+    errors = [];
+    lines = [];
+    const status = await ccall("tintdeck_run", "number", ["string"], [commandLine], { async: true });
+    running = false;
+    const reason = UTF8ToString(Module._tintdeck_outcome_reason());
+    const failure = Module._tintdeck_outcome_failure();
+    const failureText = failure ? UTF8ToString(Module._tintdeck_failure_text(failure)) : "";
+    const colours = Module._tintdeck_outcome_colours();
+    tellFacts();
+    const result = {
+      status: status,
+      reason: reason,
+      failure: failure,
+      failureText: failureText,
+      errors: errors,
+      output: lines,
+      colours: colours,
+    };
+    tell({ kind: "ended", id: id, result: result });
+    startNextRun();
+  }
+
+  const answers = {
+    put: (message) => putFile(message.name, message.bytes),
+    remove: (message) => {
+      try {
+        FS.unlink(`${kWorkFolder}/${message.name}`);
+      } catch {
+        // not there
+      }
+    },
+    files: () => FS.readdir(kWorkFolder).filter((name) => name !== "." && name !== ".."),
+    sample: () => FS.readFile(kSample),
+    pixels: () => {
+      present();
+      const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
+      return { width: canvas.width, height: canvas.height, data: data };
+    },
+  };
+
+  function handle(message) {
+    switch (message.kind) {
+      case "attach":
+        canvas = message.canvas;
+        context = canvas.getContext("2d", { alpha: false });
+        output = { width: message.width, height: message.height };
+        askForFrame();
+        break;
+      case "resize":
+        output = { width: message.width, height: message.height };
+        askForFrame();
+        break;
+      case "audio":
+        audioPort = message.port;
+        audioPort.onmessage = (event) => feedAudio(event.data);
+        Module._tintdeck_audio_start(message.sampleRate, message.request, message.lead);
+        break;
+      case "key":
+        keyDown(message);
+        tellFacts();
+        break;
+      case "probe":
+        probe = message;
+        break;
+      case "stop":
+        if (running) {
+          Module._tintdeck_request_end();
+          wake();
+        }
+        break;
+      case "run":
+        askToRun(message);
+        break;
+      default: {
+        const value = answers[message.kind](message);
+        const transfer = value && value.data ? [value.data.buffer] : [];
+        tell({ kind: "reply", id: message.id, value: value }, transfer);
+      }
+    }
+  }
+
+  self.onmessage = (event) => (ready ? handle(event.data) : early.push(event.data));
+
+  Module.print = (text) => lines.push(text);
+  Module.printErr = (text) => errors.push(text);
+  // The program never reads standard input in the page: it is empty.
+  Module.stdin = () => null;
+  Module.onRuntimeInitialized = () => {
+    FS.chdir(kWorkFolder);
+    ready = true;
+    tell({ kind: "ready", keyCodes: UTF8ToString(Module._tintdeck_key_codes()), now: performance.now() });
+    for (const message of early.splice(0)) handle(message);
+  };
+
+  Module.tintdeckScreenChanged = askForFrame;
+  // The program waits for a key: what it drew is shown before the page hears of it.
+  Module.tintdeckFactsChanged = () => {
+    if (frameAsked) presentAsked();
+    tellFacts();
+  };
+  // The colour under the browser's cursor, its texts' bytes as the characters
+  // U+0000 to U+00FF.
+  Module.tintdeckSelectionChanged = () => {
+    const at = Module._tintdeck_selection();
+    if (!at) {
+      tell({ kind: "selection", colour: null });
       return;
     }
-    host.wake();
-  }
-
-  // The picture enlarged by the plan's whole numbers, each pixel copied with
-  // no smoothing; the canvas is then shown at the frame's size, which shrinks
-  // it the last bit with the browser's filtering.
-  function present() {
-    const ratio = window.devicePixelRatio || 1;
-    const width = Math.round(box.clientWidth * ratio);
-    const height = Math.round(box.clientHeight * ratio);
-    const at = Module._tintdeck_present(width, height);
-    if (!at) return;
-    const info = Module._tintdeck_frame_info() >> 2;
-    const [w, h, across, down, x, y, frameWidth, frameHeight, blinking] = HEAP32.subarray(
-      info,
-      info + 9,
-    );
-    if (w <= 0 || h <= 0 || frameWidth <= 0 || frameHeight <= 0) return;
-    if (picture.width !== w || picture.height !== h) {
-      picture.width = w;
-      picture.height = h;
-    }
-    const pixels = new Uint8ClampedArray(HEAPU8.buffer, at, w * h * 4);
-    picture.getContext("2d").putImageData(new ImageData(pixels.slice(), w, h), 0, 0);
-    if (canvas.width !== w * across) canvas.width = w * across;
-    if (canvas.height !== h * down) canvas.height = h * down;
-    context.imageSmoothingEnabled = false;
-    context.drawImage(picture, 0, 0, w * across, h * down);
-    canvas.style.left = `${x / ratio}px`;
-    canvas.style.top = `${y / ratio}px`;
-    canvas.style.width = `${frameWidth / ratio}px`;
-    canvas.style.height = `${frameHeight / ratio}px`;
-    host.framesShown += 1;
-    if (host.firstFrameAt === null) host.firstFrameAt = performance.now();
-    if (host.onFrame) host.onFrame(frameWidth, frameHeight);
-    clearTimeout(blinkTimer);
-    blinkTimer = blinking ? setTimeout(() => host.askForFrame(), kBlinkHalfMs) : null;
-  }
-
-  Module.tintdeckScreenChanged = () => host.askForFrame();
-  // Once the module's script has asked for its code: the browser fetches and
-  // compiles it meanwhile.
-  setTimeout(openAudio, 0);
-  return host;
+    const words = HEAPU32.subarray(at >> 2, (at >> 2) + 13);
+    const floats = HEAPF32.subarray(at >> 2, (at >> 2) + 13);
+    const bytes = (from) => {
+      let text = "";
+      for (let i = from; HEAPU8[i] !== 0; ++i) text += String.fromCharCode(HEAPU8[i]);
+      return text;
+    };
+    // The grid has 16 columns; its cells count row by row from the top left.
+    const cell = words[6];
+    tell({
+      kind: "selection",
+      colour: {
+        name: bytes(words[0]),
+        file: bytes(words[1]),
+        declaration: bytes(words[2]),
+        line: words[3],
+        valid: words[4] === 1,
+        slot: words[5],
+        cell: cell,
+        column: cell % 16,
+        row: Math.floor(cell / 16),
+        page: words[7],
+        red: floats[8],
+        green: floats[9],
+        blue: floats[10],
+        alpha: floats[11],
+        transmit: floats[12],
+      },
+    });
+  };
+  return {
+    soundStarting() {
+      tell({ kind: "sound" });
+    },
+  };
 })();

@@ -14,6 +14,7 @@
 #include "hosts/web/audio.hpp"
 #include "hosts/web/keyboard.hpp"
 #include "hosts/web/web_host.hpp"
+#include "machine/color_text.hpp"
 #include "machine/timer.hpp"
 #include "services/text_file/failures.hpp"
 
@@ -28,7 +29,7 @@ std::unique_ptr<PageToneQueue> audio;
 std::vector<int16_t> samples;
 DomKeyboard keyboard;
 char keyNames[128] = {};
-int frameInfo[9] = {};
+int frameInfo[10] = {};
 std::string outcomeReason;
 std::string failureText;
 
@@ -92,26 +93,28 @@ EMSCRIPTEN_KEEPALIVE const uint32_t* tintdeck_present(int outputWidth, int outpu
   if (!tintdeck::lastHost) return nullptr;
   const tintdeck::CanvasFrame& frame = tintdeck::lastHost->Present(outputWidth, outputHeight);
   const tintdeck::FramePlan& plan = frame.plan;
-  const int info[] = {frame.width,      frame.height,      plan.across,
-                      plan.down,        plan.frame.x,      plan.frame.y,
-                      plan.frame.width, plan.frame.height, frame.blinking ? 1 : 0};
+  const int info[] = {frame.width,        frame.height,      plan.across,
+                      plan.down,          plan.frame.x,      plan.frame.y,
+                      plan.frame.width,   plan.frame.height, frame.blinking ? 1 : 0,
+                      frame.crisp ? 1 : 0};
   std::copy(std::begin(info), std::end(info), tintdeck::frameInfo);
   return frame.pixels.data();
 }
 
-// width, height, across, down, frame x, y, width, height, blinking.
+// width, height, across, down, frame x, y, width, height, blinking, crisp.
 EMSCRIPTEN_KEEPALIVE const int* tintdeck_frame_info() {
   return tintdeck::frameInfo;
 }
 
-// The audio output is open at this rate and asks for at most maxRequest samples at a time.
-EMSCRIPTEN_KEEPALIVE void tintdeck_audio_start(int sampleRate, int maxRequest) {
-  // The sound is heard three requests and a hundredth of a second after the
-  // tone clock played it: the timer moves on only while the program waits,
-  // and the page may keep the program from it for a while. On a page kept
+// The audio output is open at this rate, asks for at most maxRequest samples
+// at a time, and holds at most lead samples, asked for or not yet played.
+EMSCRIPTEN_KEEPALIVE void tintdeck_audio_start(int sampleRate, int maxRequest, int lead) {
+  // The sound is heard the output's lead, a request and a hundredth of a
+  // second after the tone clock played it: the timer moves on only while the
+  // program waits, and the Worker may wake a little late. On a Worker kept
   // busier than that the sound falls further behind, up to a quarter second.
   tintdeck::audio = std::make_unique<tintdeck::PageToneQueue>(
-      sampleRate, 3 * maxRequest + sampleRate / 100, sampleRate / 4);
+      sampleRate, lead + maxRequest + sampleRate / 100, sampleRate / 4);
   tintdeck::samples.assign(static_cast<std::size_t>(maxRequest), 0);
   if (WebHost* host = WebHost::Running()) host->HearTones(tintdeck::audio.get());
 }
@@ -140,6 +143,33 @@ EMSCRIPTEN_KEEPALIVE const int16_t* tintdeck_audio_fill(int count, double aheadM
 // Nothing is playing or waiting to be played: the output may sleep.
 EMSCRIPTEN_KEEPALIVE int tintdeck_audio_idle() {
   return !tintdeck::audio || tintdeck::audio->Idle() ? 1 : 0;
+}
+
+// The colour under the browser's cursor: null for none; else its facts in the
+// order of PageSelection below, the texts NUL-ended bytes of the program's
+// own, the declaration the line of today's syntax that declares the colour.
+struct PageSelection {
+  const char* name;
+  const char* file;
+  const char* declaration;
+  int line, valid, slot, cell, page;
+  float red, green, blue, alpha, transmit;
+};
+
+EMSCRIPTEN_KEEPALIVE const PageSelection* tintdeck_selection() {
+  static PageSelection selection{};
+  static std::string name;
+  static std::string file;
+  static std::string declaration;
+  if (!tintdeck::lastHost || !tintdeck::lastHost->Selection()) return nullptr;
+  const tintdeck::LoadedColor& color = *tintdeck::lastHost->Selection();
+  name = color.name;
+  file = color.file;
+  declaration = tintdeck::DeclarationLine(color);
+  selection = {name.c_str(), file.c_str(), declaration.c_str(), color.line, color.valid ? 1 : 0,
+               color.slot,   color.cell,   color.page,          color.red,  color.green,
+               color.blue,   color.alpha,  color.transmit};
+  return &selection;
 }
 
 // How the last run ended: "closing", "error-exit", "interrupted", ...

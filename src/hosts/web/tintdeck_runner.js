@@ -1,11 +1,16 @@
 // The program runner: the one object the page's own script uses to run the
-// program. It hides where and how the program runs; the page lays out its
-// controls and hands the runner the screen's box, key events and files.
+// program. It hides where and how the program runs: in a Worker of its own
+// (tintdeck.js), drawing on the screen's canvas handed over to it, its sound
+// played by an audio worklet (tintdeck_audio.js) that the Worker feeds
+// directly. This thread only hands on keys and files and places the canvas,
+// so a busy page stalls neither the program, nor its sound, nor its screen.
 //
 //   runner.ready               a promise, settled once the program can run
 //   runner.readyAt             performance.now() when it became ready, else null
 //   runner.running             a run is in progress
 //   runner.putFile(name, bytes)   puts a file into the program's work folder
+//                              (a Uint8Array; one filling its own buffer is
+//                              handed over, and left empty here)
 //                              (a file whose name differs only in letter case
 //                              goes first: the program finds names case-blind)
 //   runner.removeFile(name)    takes it out again
@@ -30,127 +35,157 @@
 //   runner.startAudio()        from each user gesture: browsers let sound
 //                              play only after one
 //   runner.toggleFullScreen()  the screen's box full screen, or back
-//   runner.onFrame(info)       after each frame shown: { frameWidth,
-//                              frameHeight } in device pixels
+//   runner.onFrame(info)       after each frame shown: { x, y, frameWidth,
+//                              frameHeight } in device pixels, crisp (each
+//                              screen pixel a block of whole device pixels),
+//                              shownAt (performance.now() when drawn)
 //   runner.onEnd(result)       after each run, with run()'s result
 //   runner.onSelection(colour) the colour under the browser's cursor, as the
-//                              program tells it
+//                              program tells it: null, or { name, file, line,
+//                              red, green, blue, alpha, transmit, valid, slot,
+//                              cell, column, row, page, declaration (the line
+//                              of today's syntax declaring it) }, the texts'
+//                              bytes as the characters U+0000 to U+00FF
 //
 // For the page's checks: runner.keyWaits (how many times the program began to
 // wait for a key), runner.waitingForKey, runner.soundIdle, runner.firstFrameAt,
 // runner.capture(on) and runner.captured() (the samples the audio output
-// played), runner.screenPixels() (the screen as drawn), runner.sampleRate and
-// runner.audioState.
+// played), runner.screenPixels() (the screen as drawn), runner.sampleRate,
+// runner.audioState, and runner.probe(x, y, hash): each frame's info then
+// holds probed, the colour [r, g, b] of that screen pixel, and with hash
+// pictureHash, FNV-1a over the screen's R G B bytes row by row.
 "use strict";
 
 const runner = (() => {
-  // Where the program keeps the files it runs on, its current directory.
-  const kWorkFolder = "/home/web_user";
-  const kSample = "/usr/share/tintdeck/COLORS.INC";
   // The page keeps these, whatever the key mapping does with them: Tab moves
   // the focus on, F5 reloads, F11 is the browser's full screen, F12 its tools.
   const kPageKeys = new Set(["Tab", "F5", "F11", "F12", "MetaLeft", "MetaRight", "OSLeft", "OSRight"]);
+  // The audio worklet asks the Worker for this many samples at a time and
+  // holds at most kLead of them, asked for or not yet played: about 58 ms at
+  // 44.1 kHz, the longest the Worker may keep it waiting.
+  const kAudioRequest = 512;
+  const kAudioLead = 5 * kAudioRequest;
+  // The audio output sleeps after a second with nothing to play: a running
+  // output costs the browser about three hundredths of a core even when silent.
+  const worker = new Worker("tintdeck.js");
   let programKeys = new Set();
   let markReady;
-  let running = null; // a promise of the run's exit status
-  let errors = [];
-  let output = [];
+  let runs = 0; // runs asked for and not yet ended
+  let endWaiters = []; // each resolved when a run ends
+  let nextId = 1;
+  const waiting = new Map(); // id -> resolve, for the Worker's replies and ends
+  let box = null;
   let canvas = null;
+  let audio = null; // { context, node } once opened
+  let asleep = false;
+  let facts = { keyWaits: 0, waitingForKey: false, soundIdle: true };
+  let captured = null;
+  let workerClockOffset = 0;
+
+  function ask(kind, fields = {}, transfer = []) {
+    const id = nextId++;
+    worker.postMessage({ kind, id, ...fields }, transfer);
+    return new Promise((resolve) => waiting.set(id, resolve));
+  }
+
+  // The screen's box in device pixels, which the Worker lays the frame in.
+  function outputSize() {
+    const ratio = window.devicePixelRatio || 1;
+    return { width: Math.round(box.clientWidth * ratio), height: Math.round(box.clientHeight * ratio) };
+  }
+
+  function placeCanvas(frame) {
+    const ratio = window.devicePixelRatio || 1;
+    canvas.style.left = `${frame.x / ratio}px`;
+    canvas.style.top = `${frame.y / ratio}px`;
+    canvas.style.width = `${frame.frameWidth / ratio}px`;
+    canvas.style.height = `${frame.frameHeight / ratio}px`;
+    canvas.style.imageRendering = frame.crisp ? "pixelated" : "auto";
+  }
 
   const runner = {
     ready: new Promise((resolve) => (markReady = resolve)),
     readyAt: null,
+    firstFrameAt: null, // performance.now() when the latest run's first frame was drawn
     onFrame: null,
     onEnd: null,
     onSelection: null,
 
     get running() {
-      return running !== null;
+      return runs > 0;
     },
     get keyWaits() {
-      return runner.readyAt === null ? 0 : Module._tintdeck_key_waits();
+      return facts.keyWaits;
     },
     get waitingForKey() {
-      return runner.readyAt !== null && Module._tintdeck_waiting_for_key() === 1;
+      return facts.waitingForKey;
     },
     get soundIdle() {
-      return runner.readyAt === null || Module._tintdeck_audio_idle() === 1;
-    },
-    get firstFrameAt() {
-      return runner.readyAt === null ? null : Module.tintdeckHost.firstFrameAt;
+      return facts.soundIdle;
     },
     get audioState() {
-      return Module.tintdeckHost.audio ? Module.tintdeckHost.audio.state : "closed";
+      return audio ? audio.context.state : "closed";
     },
     get sampleRate() {
-      return Module.tintdeckHost.audio ? Module.tintdeckHost.audio.sampleRate : 0;
+      return audio ? audio.context.sampleRate : 0;
     },
 
-    async putFile(name, bytes) {
-      await runner.ready;
-      const lower = name.toLowerCase();
-      for (const other of Module.FS.readdir(kWorkFolder)) {
-        if (other !== "." && other !== ".." && other.toLowerCase() === lower) {
-          Module.FS.unlink(`${kWorkFolder}/${other}`);
-        }
-      }
-      Module.FS.writeFile(`${kWorkFolder}/${name}`, bytes);
+    // Bytes that fill an ArrayBuffer of their own are handed over, not
+    // copied: a large file is held once, by the Worker.
+    putFile(name, bytes) {
+      const whole = bytes.byteOffset === 0 && bytes.byteLength === bytes.buffer.byteLength;
+      const handed = whole ? bytes : Uint8Array.from(bytes);
+      return ask("put", { name, bytes: handed }, [handed.buffer]);
     },
-
-    async removeFile(name) {
-      await runner.ready;
-      try {
-        Module.FS.unlink(`${kWorkFolder}/${name}`);
-      } catch {
-        // not there
-      }
+    removeFile(name) {
+      return ask("remove", { name });
     },
-
-    async files() {
-      await runner.ready;
-      return Module.FS.readdir(kWorkFolder).filter((name) => name !== "." && name !== "..");
+    files() {
+      return ask("files");
     },
-
-    async sampleBytes() {
-      await runner.ready;
-      return Module.FS.readFile(kSample);
+    sampleBytes() {
+      return ask("sample");
     },
 
     async stop() {
-      while (running) {
-        Module._tintdeck_request_end();
-        Module.tintdeckHost.wake();
-        await running;
+      while (runs > 0) {
+        worker.postMessage({ kind: "stop" });
+        await new Promise((resolve) => endWaiters.push(resolve));
       }
     },
 
+    // The Worker ends the run in progress first, and runs one at a time.
     async run(commandLine) {
-      await runner.ready;
-      await runner.stop();
-      errors = [];
-      output = [];
-      Module.tintdeckHost.startAudio();
-      Module.tintdeckHost.firstFrameAt = null;
-      running = Module.ccall("tintdeck_run", "number", ["string"], [commandLine], { async: true });
-      const status = await running;
-      running = null;
-      const reason = Module.UTF8ToString(Module._tintdeck_outcome_reason());
-      const failure = Module._tintdeck_outcome_failure();
-      const failureText = failure ? Module.UTF8ToString(Module._tintdeck_failure_text(failure)) : "";
-      const colours = Module._tintdeck_outcome_colours();
-      const result = { status, reason, failure, failureText, errors, output, colours };
+      runner.startAudio();
+      runner.firstFrameAt = null;
+      runs += 1;
+      const result = await ask("run", { commandLine });
+      runs -= 1;
+      for (const resolve of endWaiters.splice(0)) resolve();
       if (runner.onEnd) runner.onEnd(result);
       return result;
     },
 
-    attach(box, screenCanvas) {
+    attach(screenBox, screenCanvas) {
+      box = screenBox;
       canvas = screenCanvas;
-      runner.ready.then(() => {
-        Module.tintdeckHost.onFrame = (frameWidth, frameHeight) => {
-          if (runner.onFrame) runner.onFrame({ frameWidth, frameHeight });
-        };
-        Module.tintdeckHost.attach(box, screenCanvas);
-      });
+      const offscreen = canvas.transferControlToOffscreen();
+      worker.postMessage({ kind: "attach", canvas: offscreen, ...outputSize() }, [offscreen]);
+      const resized = () => worker.postMessage({ kind: "resize", ...outputSize() });
+      new ResizeObserver(resized).observe(box);
+      document.addEventListener("fullscreenchange", resized);
+      // A change of devicePixelRatio (zoom, another monitor) resizes in device pixels.
+      const watchRatio = () => {
+        matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener(
+          "change",
+          () => {
+            resized();
+            watchRatio();
+          },
+          { once: true },
+        );
+      };
+      watchRatio();
     },
 
     takesKey(event) {
@@ -163,24 +198,52 @@ const runner = (() => {
 
     keyDown(event) {
       if (!runner.takesKey(event)) return false;
-      if (runner.readyAt !== null) Module.tintdeckHost.keyDown(event);
+      // Alt+Enter is the host's own: full screen needs the user's gesture,
+      // which a trip to the Worker and back would lose.
+      if (event.altKey && (event.code === "Enter" || event.code === "NumpadEnter")) {
+        if (!event.repeat) runner.toggleFullScreen();
+        return true;
+      }
+      const held = (name) => (event.getModifierState ? event.getModifierState(name) : false);
+      const modifiers =
+        (event.shiftKey ? 1 : 0) |
+        (event.ctrlKey ? 2 : 0) |
+        (event.altKey ? 4 : 0) |
+        (held("AltGraph") ? 8 : 0) |
+        (held("NumLock") ? 16 : 0);
+      worker.postMessage({ kind: "key", code: event.code, key: event.key, modifiers });
       return true;
     },
 
+    // Browsers let audio play only after a user gesture: called from each one.
     startAudio() {
-      Module.tintdeckHost.startAudio();
+      if (!audio) openAudio();
+      wakeAudio();
     },
 
     toggleFullScreen() {
-      Module.tintdeckHost.toggleFullScreen();
+      if (document.fullscreenElement) {
+        document.exitFullscreen();
+      } else if (box.requestFullscreen) {
+        box.requestFullscreen().catch(() => {});
+      }
+      canvas.focus();
     },
 
     // --- For the page's checks ----------------------------------------------
-    capture(on) {
-      Module.tintdeckHost.capture = on ? [] : null;
+    probe(x, y, hash = false) {
+      worker.postMessage({ kind: "probe", at: { x, y }, hash });
     },
+    capture(on) {
+      if (audio) audio.node.port.postMessage({ capture: on });
+    },
+    // The samples played since capture(true), as one Int16Array; capturing goes on.
     async captured() {
-      const parts = Module.tintdeckHost.capture ?? [];
+      if (!audio) return new Int16Array(0);
+      const parts = await new Promise((resolve) => {
+        captured = resolve;
+        audio.node.port.postMessage({ captured: true, keep: true });
+      });
       const samples = new Int16Array(parts.reduce((sum, part) => sum + part.length, 0));
       let at = 0;
       for (const part of parts) {
@@ -189,37 +252,90 @@ const runner = (() => {
       }
       return samples;
     },
-    // The canvas's pixels, R G B A, and its size.
-    async screenPixels() {
-      Module.tintdeckHost.presentNow();
-      const { width, height } = canvas;
-      const data = canvas.getContext("2d").getImageData(0, 0, width, height).data;
-      return { width, height, data };
+    // The canvas's pixels, R G B A, and its size, as the Worker drew them.
+    screenPixels() {
+      return ask("pixels");
     },
   };
 
-  // The program's module: its output and messages are the run's, its start
-  // makes the runner ready.
-  window.Module = {
-    print: (text) => {
-      console.log(text);
-      output.push(text);
-    },
-    printErr: (text) => {
-      console.warn(text);
-      errors.push(text);
-    },
-    // The program never reads standard input in the page: it is empty.
-    stdin: () => null,
-    onRuntimeInitialized: () => {
-      Module.FS.chdir(kWorkFolder);
-      programKeys = new Set(Module.UTF8ToString(Module._tintdeck_key_codes()).split(" "));
-      runner.readyAt = performance.now();
-      markReady();
-    },
+  function wakeAudio() {
+    if (audio && (asleep || audio.context.state === "suspended")) audio.context.resume();
+    asleep = false;
+  }
+
+  // The audio output, opened as the page loads, before the user's first
+  // gesture lets it play: opening it takes the browser a fifth of a second,
+  // which the first run must not wait for. The worklet and the Worker talk
+  // over a channel of their own.
+  function openAudio() {
+    const AudioContextType = window.AudioContext || window.webkitAudioContext;
+    if (audio || !AudioContextType) return;
+    const context = new AudioContextType();
+    audio = { context, node: null };
+    context.audioWorklet.addModule("tintdeck_audio.js").then(() => {
+      const node = new AudioWorkletNode(context, "tintdeck-speaker", {
+        numberOfInputs: 0,
+        outputChannelCount: [1],
+        processorOptions: { request: kAudioRequest, lead: kAudioLead },
+      });
+      node.port.onmessage = ({ data }) => {
+        if (data.idle && !asleep) {
+          // Suspended, the output asks for nothing until a tone run wakes it.
+          asleep = true;
+          context.suspend();
+        }
+        if (data.captured && captured) captured(data.captured);
+      };
+      const channel = new MessageChannel();
+      node.port.postMessage({ worker: channel.port1 }, [channel.port1]);
+      worker.postMessage(
+        { kind: "audio", port: channel.port2, sampleRate: context.sampleRate, request: kAudioRequest, lead: kAudioLead },
+        [channel.port2],
+      );
+      node.connect(context.destination);
+      audio.node = node;
+    });
+  }
+
+  worker.onmessage = ({ data }) => {
+    switch (data.kind) {
+      case "ready":
+        // The Worker's clock counts from its own start: this is near enough
+        // to tell its moments on the page's.
+        workerClockOffset = performance.now() - data.now;
+        programKeys = new Set(data.keyCodes.split(" "));
+        runner.readyAt = performance.now();
+        markReady();
+        break;
+      case "reply":
+        waiting.get(data.id)(data.value);
+        waiting.delete(data.id);
+        break;
+      case "ended":
+        waiting.get(data.id)(data.result);
+        waiting.delete(data.id);
+        break;
+      case "frame": {
+        if (!canvas) break;
+        placeCanvas(data);
+        const shownAt = data.shownAt + workerClockOffset;
+        if (runner.firstFrameAt === null && runs > 0 && data.ofRun) runner.firstFrameAt = shownAt;
+        if (runner.onFrame) runner.onFrame({ ...data, shownAt });
+        break;
+      }
+      case "facts":
+        facts = data;
+        break;
+      case "sound":
+        wakeAudio();
+        break;
+      case "selection":
+        if (runner.onSelection) runner.onSelection(data.colour);
+        break;
+    }
   };
-  const script = document.createElement("script");
-  script.src = "tintdeck.js";
-  document.head.append(script);
+  worker.onerror = (event) => console.error(`the program's Worker failed: ${event.message}`);
+
+  setTimeout(openAudio, 0);
   return runner;
 })();

@@ -56,6 +56,15 @@ EM_JS(void, SoundStarting, (), {
 EM_JS(void, AskForFrame, (), {
   if (Module.tintdeckScreenChanged) Module.tintdeckScreenChanged();
 });
+
+// What the page's checks read of the program (its waits for a key) changed.
+EM_JS(void, FactsChanged, (), {
+  if (Module.tintdeckFactsChanged) Module.tintdeckFactsChanged();
+});
+
+EM_JS(void, TellSelection, (), {
+  if (Module.tintdeckSelectionChanged) Module.tintdeckSelectionChanged();
+});
 // clang-format on
 
 bool AnyBlinkingCell(const VideoState& video) {
@@ -140,6 +149,7 @@ void WebHost::Wait(const std::function<bool()>& ready, bool forKey, TimerPeriods
       counted = true;
     }
     waitingForKey_ = forKey;
+    if (forKey) FactsChanged();
     SleepUntilWoken(deadline < 0 ? -1.0 : startMs_ + static_cast<double>(deadline) / kPeriodsPerMs);
     waitingForKey_ = false;
   }
@@ -203,6 +213,14 @@ void WebHost::ScreenChanged() {
   AskForFrame();
 }
 
+void WebHost::SelectionChanged() {
+  {
+    auto lock = machine_.Lock();
+    selection_ = machine_.selection.color;
+  }
+  TellSelection();
+}
+
 void WebHost::KeysDown(const std::vector<PcKey>& keys) {
   auto lock = machine_.Lock();
   if (keys.empty()) PressKey(machine_.keyboard, nullptr);
@@ -225,6 +243,9 @@ const CanvasFrame& WebHost::Present(int outputWidth, int outputHeight) {
   canvas_.width = image.width;
   canvas_.height = image.height;
   canvas_.plan = PlanFrame(image.width, image.height, outputWidth, outputHeight);
+  const FrameRect whole = WholeMultipleFrame(outputWidth, outputHeight);
+  canvas_.crisp = whole.width > 0;
+  if (canvas_.crisp) canvas_.plan.frame = whole;
   canvas_.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
   const uint8_t* rgb = image.rgb.data();
   for (uint32_t& pixel : canvas_.pixels) {

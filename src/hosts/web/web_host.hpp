@@ -1,7 +1,8 @@
-// The machine in a web page. The program runs on the page's one thread under
-// Asyncify: whenever it waits, its stack is put aside and the browser's event
-// loop runs; the timer, a key or the end of a wait's deadline brings it back.
-// Nothing spins: a program waiting for a key leaves the page idle.
+// The machine in a web page. The program runs in the page's Worker under
+// Asyncify: whenever it waits, its stack is put aside and the Worker's event
+// loop runs (keys from the page, requests of samples from the audio output);
+// the timer, a key or the end of a wait's deadline brings it back. Nothing
+// spins: a program waiting for a key leaves the page idle.
 #pragma once
 
 #include <cstdint>
@@ -28,14 +29,18 @@ struct RunOutcome {
 };
 
 // One frame for the canvas: the screen's picture, and how it fills the
-// output's 4:3 frame. The canvas enlarges the picture by the plan's whole
-// numbers, and the page shrinks that the last bit to the frame with filtering.
+// output's 4:3 frame.
 struct CanvasFrame {
   int width = 0;  // the picture, 320 x 200 or the text screen's
   int height = 0;
   std::vector<uint32_t> pixels;  // width x height, R G B A bytes
   FramePlan plan;
   bool blinking = false;  // the picture changes with the text screen's blink
+  // The frame is a whole multiple of the monitor's face: the picture is drawn
+  // there with each pixel a block of whole output pixels, never blended.
+  // Otherwise it is smaller than the face, enlarged by the plan's whole
+  // numbers and shrunk the last bit with filtering.
+  bool crisp = false;
 };
 
 class WebHost final : public Host, private TraceSink {
@@ -70,6 +75,8 @@ class WebHost final : public Host, private TraceSink {
   bool WaitingForKey() const { return waitingForKey_; }
   // How many times the program has begun to wait for a key.
   int KeyWaits() const { return keyWaits_; }
+  // The colour under the browser's cursor, as last told.
+  const std::optional<LoadedColor>& Selection() const { return selection_; }
 
   // --- Host -------------------------------------------------------------------
   void WaitUntil(const std::function<bool()>& ready) override;
@@ -79,6 +86,7 @@ class WebHost final : public Host, private TraceSink {
   bool KeysFromStandardInput() const override { return false; }
   std::optional<uint8_t> ReadStandardInputByte() override { return std::nullopt; }
   void ScreenChanged() override;
+  void SelectionChanged() override;
 
  private:
   // TraceSink: how the run ends, and its last picture.
@@ -105,6 +113,7 @@ class WebHost final : public Host, private TraceSink {
   int keyWaits_ = 0;
   bool soundNoted_ = false;  // the page was told of the tone run now playing
   RunOutcome outcome_;
+  std::optional<LoadedColor> selection_;
   std::optional<RgbImage> lastPicture_;  // kept once the program has ended
   CanvasFrame canvas_;
 };
