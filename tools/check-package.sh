@@ -80,6 +80,9 @@ lintian --fail-on error,warning --display-info --pedantic --tag-display-limit 0 
 metainfo=$root/usr/share/metainfo/org.example.tintdeck.metainfo.xml
 appstreamcli validate --no-net --pedantic "$metainfo" | tee "$scratch/appstream"
 ! grep -qE '^(E|W):' "$scratch/appstream" || fail "the AppStream metadata has errors or warnings"
+# And as installed, beside the desktop entry and the icons it names.
+appstreamcli validate-tree --no-net --pedantic "$root" | tee "$scratch/appstream-tree"
+! grep -qE '^(E|W):' "$scratch/appstream-tree" || fail "the installed AppStream metadata has errors or warnings"
 release=$(grep -o '<release version="[^"]*" date="[^"]*"' "$metainfo")
 # The day as the changelog writes it ("Wed, 23 Dec 2026 12:00:00 +0000").
 changelog_date=$(date -d "$(dpkg-parsechangelog -l "$source_tree/debian/changelog" -S Date | cut -d' ' -f2-4)" +%F)
