@@ -3,6 +3,7 @@
 // and a few more.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <string>
 #include <type_traits>
@@ -192,6 +193,33 @@ TEST(ExtendedTrig, SineAndCosineWithinTheLastPlace) {
 TEST(ExtendedTrig, SoftwareSineAndCosineWithinTheLastPlace) {
   CheckAll<SoftExtended>();
 }
+
+#if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
+// The C library's own sinl and cosl, for long double of the same format: next
+// to many more multiples of pi/2, up to the largest angle, the two agree to
+// within a step of the last place.
+TEST(ExtendedTrig, AgreesWithTheCLibraryNextToMultiplesOfHalfPi) {
+  const long double halfPi = 1.57079632679489661923132169163975144L;
+  int checked = 0;
+  for (double k = 1; k < 6.8e8; k = k < 2000 ? k + 1 : k * 1.05) {
+    long double angle = static_cast<long double>(k) * halfPi;
+    for (int i = 0; i < 4; ++i) angle = std::nextafter(angle, 0.0L);
+    for (int step = -4; step <= 4; ++step, angle = std::nextafter(angle, 1e30L)) {
+      for (const bool cosine : {false, true}) {
+        const long double got = cosine ? Cosine(angle) : Sine(angle);
+        const long double expected = cosine ? cosl(angle) : sinl(angle);
+        int exponent = 0;
+        std::frexp(expected, &exponent);
+        const long double lastPlace = std::ldexp(1.0L, exponent - 64);
+        EXPECT_LE(std::fabs(got - expected), lastPlace)
+            << (cosine ? "cos " : "sin ") << static_cast<double>(k) << " pi/2, step " << step;
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GT(checked, 40000);
+}
+#endif
 
 TEST(ExtendedTrig, NoValueForWhatCannotBeReduced) {
   EXPECT_TRUE(IsNan(Sin(Extended(INFINITY))));
