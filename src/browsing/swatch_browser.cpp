@@ -197,6 +197,8 @@ void RunBrowser(Services& services, ProgramState& state) {
     ActOnKey(services, state, key);
     ShowInformation(services, state);
   } while (key != kEsc);
+  // The cursor is gone: no colour is under it until the next browse.
+  SelectColor(services.machine, std::nullopt);
   ClearSidePanel(services.console);
 }
 

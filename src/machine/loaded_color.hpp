@@ -24,8 +24,8 @@ struct LoadedColor {
 };
 
 // The colour under the browser's cursor, as the information line shows it:
-// nothing before the browser first shows one, and nothing on a cell that
-// holds no colour.
+// nothing before the browser first shows one, on a cell that holds no
+// colour, and once the browser has taken its cursor away.
 struct SelectionState {
   std::optional<LoadedColor> color;
   // Counts the changes, so a host can tell a new selection from the last one it saw.

@@ -163,6 +163,9 @@ TEST(Selection, IsTheColourTheInformationLineShows) {
                                                             std::nullopt, std::nullopt, gold};
   EXPECT_EQ(run.colorTrace.selections, expected);
   EXPECT_EQ(run.colorTrace.changes, (std::vector<unsigned>{0, 1, 2, 3, 4, 4, 5}));
+  // Leaving the browser takes the cursor away, and with it the selection.
+  EXPECT_EQ(run.host.machine.selection.color, std::nullopt);
+  EXPECT_EQ(run.host.machine.selection.changes, 6u);
   EXPECT_EQ(sky.alpha, 0.25f);
   EXPECT_EQ(sky.line, 2);
 }
