@@ -198,9 +198,11 @@ void SetFromVector(Value& colour, const ColourVectorWord& word, const Value& arg
 }
 
 double DecodeSrgb(double encoded) {
-  // The straight segment near black meets the power curve at 0.04045.
-  if (encoded <= 0.04045) return encoded / 12.92;
-  return std::pow((encoded + 0.055) / 1.055, 2.4);
+  // POV-Ray works the curve out in single precision, from the level as a
+  // float; the straight segment near black meets the power curve at 0.04045.
+  const float level = static_cast<float>(encoded);
+  if (level <= 0.04045f) return level / 12.92f;
+  return std::pow((level + 0.055f) / 1.055f, 2.4f);
 }
 
 std::string Shown(std::string_view text) {

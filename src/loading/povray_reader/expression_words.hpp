@@ -103,7 +103,8 @@ Value Promoted(Value value, int terms);
 // A float as a colour is all five terms; a vector fills them in order.
 Value AsColour(const Value& value);
 void SetFromVector(Value& colour, const ColourVectorWord& word, const Value& argument);
-// sRGB-encoded level to linear light: the standard transfer function.
+// sRGB-encoded level to linear light: the standard transfer function, in
+// single precision as POV-Ray has it.
 double DecodeSrgb(double encoded);
 Value CallFunction(Function function, std::vector<Value>& arguments);
 

@@ -30,8 +30,10 @@ void ExpectColours(const std::string& prelude, const std::vector<Case>& cases) {
 }
 
 TEST(PovrayExpressions, ColourKeywordsAsPovRayReadsThem) {
-  const float srgbHalf = static_cast<float>(std::pow(0.555 / 1.055, 2.4));
-  const float srgbLow = static_cast<float>(0.04 / 12.92);
+  // The sRGB curve in single precision: 0.75 gives 0.522521615 as Debian's
+  // POV-Ray 3.7 does, where double precision would give 0.522521555.
+  const float srgbHalf = std::pow((0.5f + 0.055f) / 1.055f, 2.4f);
+  const float srgbLow = 0.04f / 12.92f;
   ExpectColours(
       "#declare Clear = rgbf 1;",
       {
@@ -53,6 +55,7 @@ TEST(PovrayExpressions, ColourKeywordsAsPovRayReadsThem) {
           {"srgbf <0.5, 0.04, 1, 0.3>", srgbHalf, srgbLow, 1, 0.3f, 0},
           {"srgb Clear*0.5", srgbHalf, srgbHalf, srgbHalf, 0.5f, 0},
           {"srgbt 0.5", srgbHalf, srgbHalf, srgbHalf, 0, 0.5f},
+          {"srgb 0.75", 0.522521615f, 0.522521615f, 0.522521615f, 0, 0},
           {"Clear*<1, 0.5, 0.2>", 1, 0.5f, 0.2f, 0, 0},
           {"Clear*0.5 + 0.25", 0.75f, 0.75f, 0.75f, 0.75f, 0.25f},
           {"rgb <0.1, 0.2>", 0.1f, 0.2f, 0, 0, 0},
