@@ -151,3 +151,11 @@ test("every end is told in the page's own words", () => {
     assert.doesNotMatch(said.status, /closing|error-exit|interrupted|undeliverable/);
   }
 });
+
+test("the live region reads the colour's name, cell and values", () => {
+  const tomato = { name: "Tomato", cell: 114, red: 1, green: 0.388235, blue: 0.278431, alpha: 0, transmit: 0, valid: true };
+  assert.equal(words.selection(tomato), "Tomato (column 3, row 8): red 1, green 0.388, blue 0.278, alpha 0, transmit 0");
+  assert.equal(words.selection({ ...tomato, cell: 255, valid: false }),
+    "Tomato (column 16, row 16): red 1, green 0.388, blue 0.278, alpha 0, transmit 0, marked invalid");
+  assert.equal(words.selection(null), "");
+});

@@ -66,7 +66,8 @@ export async function readScreen(page, width, height) {
   return Buffer.from(result.rgb, "base64");
 }
 
-export async function assertScreen(page, expected, what) {
+// How many of the screen's pixels differ from the recorder's picture.
+export async function differingPixels(page, expected) {
   const shown = await readScreen(page, expected.width, expected.height);
   let differing = 0;
   for (let i = 0; i < shown.length; i += 3) {
@@ -74,7 +75,11 @@ export async function assertScreen(page, expected, what) {
       ++differing;
     }
   }
-  assert.equal(differing, 0, `${what}: pixels unlike the recorder's`);
+  return differing;
+}
+
+export async function assertScreen(page, expected, what) {
+  assert.equal(await differingPixels(page, expected), 0, `${what}: pixels unlike the recorder's`);
 }
 
 // Until the program has begun another wait for a key since `since` waits.

@@ -64,17 +64,16 @@ const pageWords = (() => {
     return fileName ? `Running ${quoted(fileName)}` : "Running";
   }
 
-  // The selected colour, as the live region reads it.
+  // The colour under the browser's cursor, as the live region reads it: its
+  // name, cell and the values of the information line (alpha is the filter
+  // of today's syntax), then transmit.
   function selection(colour) {
     if (!colour) return "";
     const value = (x) => String(Math.round(x * 1000) / 1000);
-    const name = colour.name === "" ? "no colour" : colour.name;
-    const where = `column ${colour.column + 1}, row ${colour.row + 1}`;
-    const parts = [`red ${value(colour.red)}`, `green ${value(colour.green)}`, `blue ${value(colour.blue)}`];
-    if ("filter" in colour) parts.push(`filter ${value(colour.filter)}`);
-    if ("transmit" in colour) parts.push(`transmit ${value(colour.transmit)}`);
-    if (!("filter" in colour) && "alpha" in colour) parts.push(`alpha ${value(colour.alpha)}`);
-    return `${name} (${where}): ${parts.join(", ")}`;
+    const where = `column ${(colour.cell % 16) + 1}, row ${Math.floor(colour.cell / 16) + 1}`;
+    const values = ["red", "green", "blue", "alpha", "transmit"].map((part) => `${part} ${value(colour[part])}`);
+    const invalid = colour.valid === false ? ", marked invalid" : "";
+    return `${colour.name} (${where}): ${values.join(", ")}${invalid}`;
   }
 
   return { ending, running, selection };

@@ -263,10 +263,10 @@ const runner = (() => {
     asleep = false;
   }
 
-  // The audio output, opened as the page loads, before the user's first
-  // gesture lets it play: opening it takes the browser a fifth of a second,
-  // which the first run must not wait for. The worklet and the Worker talk
-  // over a channel of their own.
+  // The audio output, opened before the user's first gesture lets it play:
+  // opening it takes the browser a fifth of a second, which the first run
+  // must not wait for. The worklet and the Worker talk over a channel of
+  // their own.
   function openAudio() {
     const AudioContextType = window.AudioContext || window.webkitAudioContext;
     if (audio || !AudioContextType) return;
@@ -336,6 +336,15 @@ const runner = (() => {
   };
   worker.onerror = (event) => console.error(`the program's Worker failed: ${event.message}`);
 
-  setTimeout(openAudio, 0);
+  // The audio output opens at the first sign of the user on the page (the
+  // pointer moving over it, a touch, a key), before the gesture that lets it
+  // play: opening it holds the page's thread for a fifth of a second, which
+  // neither the page's loading nor the first run should wait for.
+  const kUserSigns = ["pointermove", "pointerdown", "touchstart", "keydown"];
+  const openOnSign = () => {
+    for (const sign of kUserSigns) window.removeEventListener(sign, openOnSign, true);
+    openAudio();
+  };
+  for (const sign of kUserSigns) window.addEventListener(sign, openOnSign, { capture: true, passive: true });
   return runner;
 })();
