@@ -79,8 +79,11 @@ test("on a phone of 390 x 844 a run is browsed, painted and ended by taps alone"
     const settled = (cell) =>
       page.waitForFunction((cell) => runner.waitingForKey && pageControls.selection?.cell === cell, { timeout: 30000 }, cell);
 
+    const barHeight = () => page.evaluate(() => document.getElementById("bar").offsetHeight);
+    const heights = [await barHeight()];
     await tapOn("#sample");
     await nextKeyWait(page, 0);
+    heights.push(await barHeight());
     await tapCell(5, 2);
     await settled(2 * 16 + 5);
     let waits = await page.evaluate(() => runner.keyWaits);
@@ -107,6 +110,8 @@ test("on a phone of 390 x 844 a run is browsed, painted and ended by taps alone"
     await nextKeyWait(page, 0);
     await tapCell(20, 5);
     assert.equal((await endOfRun(page)).status, "Ended with error 53");
+    heights.push(await barHeight());
+    assert.deepEqual([...new Set(heights)], [heights[0]], `the bar's heights: ${heights}`);
     assert.deepEqual(problems, []);
   } finally {
     await close();
