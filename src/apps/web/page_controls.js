@@ -56,6 +56,10 @@ const pageControls = (() => {
     page.status(`Copied ${selection.name}`);
   }
 
+  function isCopyKey(event) {
+    return (event.ctrlKey || event.metaKey) && !event.altKey && !event.shiftKey && event.code === "KeyC";
+  }
+
   function onTap(event) {
     // A mouse click gives the screen the focus and picks a swatch; a tap
     // anywhere else on a touch screen is the key the program waits for.
@@ -77,7 +81,13 @@ const pageControls = (() => {
     const canvas = element("canvas");
     canvas.addEventListener("keydown", (event) => {
       runner.startAudio();
-      if (runner.keyDown(event)) event.preventDefault();
+      if (runner.keyDown(event)) {
+        event.preventDefault();
+      } else if (isCopyKey(event)) {
+        // Browsers that send no copy event with nothing selected copy here;
+        // the key's default goes on as ever.
+        copyColour();
+      }
     });
     canvas.addEventListener("pointerdown", (event) => {
       pointerType = event.pointerType || "mouse";
