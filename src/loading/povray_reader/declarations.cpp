@@ -50,13 +50,15 @@ void Interpreter::StoreValue(const Tok& directive, const std::string& name,
   Symbol symbol;
   symbol.value = value;
   names_.Set(scope, target, std::move(symbol));
-  if (shows) Show(directive, name, value);
+  if (shows) Show(directive, target, value);
 }
 
 void Interpreter::StoreElement(const Tok& directive, const std::string& name,
                                const std::vector<double>& index, Value value) {
   Symbol* symbol = names_.Find(name);
+  std::string target = name;
   if (symbol != nullptr && symbol->reference) {
+    target = symbol->reference->name;
     symbol = names_.FindIn(symbol->reference->scope, symbol->reference->name);
   }
   if (symbol == nullptr || symbol->value.kind != ValueKind::Array) {
@@ -77,7 +79,7 @@ void Interpreter::StoreElement(const Tok& directive, const std::string& name,
   RoundColour(value);
   array.elements[at] = value;
   array.set[at] = true;
-  const std::string elementName = Indexed(name, array.sizes, at);
+  const std::string elementName = Indexed(target, array.sizes, at);
   if (value.kind == ValueKind::Colour) {
     Emit(directive, elementName, value);
   } else {

@@ -1,10 +1,19 @@
-// Macros as POV-Ray runs them: a #local hides a global of the same name for
-// the macro only, and macros call macros.
+// Macros as POV-Ray runs them: a parameter named by an identifier is the
+// caller's own, its array's elements too; a #local hides a global of the same
+// name for the macro only, and macros call macros.
 #version 3.7;
 
 #declare Shade = rgb <0.2, 0.3, 0.4>;
 #declare Kept = rgb <0.9, 0.8, 0.7>;
 
+#declare Steps = array[2] { rgb 0.1, rgb 0.2 }
+
+#macro Lighten(C, By)
+  #declare C = C + By;   // the caller's identifier changes
+#end
+#macro Brighten(A)
+  #declare A[1] = A[1] * 2;
+#end
 #macro Hidden()
   #local Kept = rgb 0;   // the macro's own Kept; the global one stays
   Kept + 0.25
@@ -15,6 +24,8 @@
   Doubled / 16
 #end
 
+Lighten(Shade, 0.1)
+Brighten(Steps)
 #declare Dimmed = Hidden();
 #declare Fourth = Quarter(rgb <0.4, 0.8, 1.2>);
 #declare Doubled = Twice(rgb 0.2);
