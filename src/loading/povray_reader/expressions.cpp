@@ -47,13 +47,15 @@ class ExpressionReader {
   }
 
  private:
+  // Comparisons and logic go term by term on vectors and colours, as
+  // arithmetic does: <0.2, 0.5> < 0.4 is <1, 0>.
   Value Logical() {
     Value value = Comparison();
     while (in_.Peek().IsSymbol('&') || in_.Peek().IsSymbol('|')) {
       const char op = in_.Next().Text()[0];
-      const bool a = AsFloat(value, "a condition") != 0;
-      const bool b = AsFloat(Comparison(), "a condition") != 0;
-      value = FloatValue(op == '&' ? (a && b) : (a || b));
+      value = Termwise(std::move(value), Comparison(), "a condition", [op](double a, double b) {
+        return op == '&' ? (a != 0 && b != 0) : (a != 0 || b != 0);
+      });
     }
     return value;
   }
@@ -76,23 +78,18 @@ class ExpressionReader {
         in_.Next();
         orEqual = true;
       }
-      const double a = AsFloat(value, "a comparison");
-      const double b = AsFloat(Sum(), "a comparison");
-      bool result = false;
-      switch (op) {
-        case '<':
-          result = orEqual ? a <= b : a < b;
-          break;
-        case '>':
-          result = orEqual ? a >= b : a > b;
-          break;
-        case '=':
-          result = a == b;
-          break;
-        default:
-          result = a != b;
-      }
-      value = FloatValue(result);
+      value = Termwise(std::move(value), Sum(), "a comparison", [op, orEqual](double a, double b) {
+        switch (op) {
+          case '<':
+            return orEqual ? a <= b : a < b;
+          case '>':
+            return orEqual ? a >= b : a > b;
+          case '=':
+            return a == b;
+          default:
+            return a != b;
+        }
+      });
     }
   }
 
@@ -136,9 +133,11 @@ class ExpressionReader {
       for (double& term : value.c) term = -term;
     }
     if (nots > 0) {
-      bool truth = AsFloat(value, "!") != 0;
-      if (nots % 2 == 1) truth = !truth;
-      value = FloatValue(truth);
+      Numeric(value, "!");
+      for (int i = 0; i < value.terms; ++i) {
+        const bool truth = value.c[i] != 0;
+        value.c[i] = nots % 2 == 1 ? !truth : truth;
+      }
     }
     return value;
   }
@@ -296,6 +295,19 @@ class ExpressionReader {
   Value Call(const FunctionWord& function);
   Value Member(const Value& value, std::string_view member);
   static Value Combine(Value a, Value b, char op);
+  // Each term of a with b's, the shorter promoted as arithmetic promotes it.
+  template <typename Op>
+  static Value Termwise(Value a, Value b, std::string_view what, Op op) {
+    Numeric(a, what);
+    Numeric(b, what);
+    const bool colour = a.kind == ValueKind::Colour || b.kind == ValueKind::Colour;
+    const int terms = colour ? 5 : std::max(a.terms, b.terms);
+    a = Promoted(std::move(a), terms);
+    b = Promoted(std::move(b), terms);
+    for (int i = 0; i < terms; ++i) a.c[i] = op(a.c[i], b.c[i]);
+    if (colour) a.kind = ValueKind::Colour;
+    return a;
+  }
 
   void Expect(char symbol) {
     const Tok tok = in_.Next();

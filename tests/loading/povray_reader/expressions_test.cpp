@@ -66,6 +66,11 @@ TEST(PovrayExpressions, ColourKeywordsAsPovRayReadsThem) {
           {"color rgb (1 + 2*3 - 4/5) / 10", 0.62f, 0.62f, 0.62f, 0, 0},
           {"rgb <(2 > 1), (1 < 2 & 3 > 2), (1|0&0)>", 1, 1, 0, 0, 0},
           {"rgb <(3 > 2 ? 0.5 : 0.6), (!0 + 1) / 4, (-2 * -3) / 10>", 0.5f, 0.5f, 0.6f, 0, 0},
+          // Comparisons and logic term by term, as Debian's POV-Ray 3.7 has them.
+          {"rgb (<0.2, 0.5, 0.8> < 0.4)", 1, 0, 0, 0, 0},
+          {"rgb ((<0, 1, 0> | <0, 0, 1>) + (<1, 1> & <0, 1, 1>))", 0, 2, 1, 0, 0},
+          {"rgb !<1, 0, 2>", 0, 1, 0, 0, 0},
+          {"(Clear >= 1)", 1, 1, 1, 1, 0},
       });
 }
 
