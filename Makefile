@@ -1,8 +1,10 @@
 # make run   builds the viewer and opens it on the bundled sample library
 # make test  builds and runs every test, then again under ASan and UBSan,
-#            each fuzz target a few seconds over its seed inputs, the web
-#            page in headless Chromium, and every test once more cross-built
-#            for arm64, under qemu-user
+#            each fuzz target a few seconds over its seed inputs, the Debian
+#            package as a distribution checks it, the web page in headless
+#            Chromium, and every test once more cross-built for arm64, under
+#            qemu-user
+# make package  builds the Debian source and binary packages in build/package
 # make fuzz  runs each fuzz target for FUZZ_SECONDS (default 60)
 # make measure  measures the real window under a virtual X server, both ways
 #            of presenting side by side (tools/measure_sdl.sh; not part of make test)

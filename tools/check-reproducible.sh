@@ -23,14 +23,14 @@ chmod 755 "$scratch"
 again=$scratch/another/build/folder/for/the/second/time
 mkdir -p "$again" "$scratch/home" "$scratch/locale"
 cp "$dsc" "$out"/tintdeck_*.tar.* "$again"/
-# The search path a Debian builder has: with /bin first, CMake would take / for
-# the prefix of SDL2's package files (/bin is /usr/bin), and they would not work.
 # A locale of its own in the scratch folder: no system locale is generated.
 localedef -i fr_FR -f UTF-8 "$scratch/locale/fr_FR.UTF-8" 2>/dev/null || [ -d "$scratch/locale/fr_FR.UTF-8" ]
 umask_again=0002
 [ "$(umask)" != 0002 ] || umask_again=0022
 "${sudo[@]}" chown -R nobody:nogroup "$again" "$scratch/home"
 
+# The search path is a Debian builder's: with /bin first, CMake would take / for
+# the prefix of SDL2's package files (/bin is /usr/bin), and they would not work.
 echo "rebuilding $(basename "$dsc") as nobody, 398 days on, in $again, fr_FR.UTF-8, umask $umask_again"
 "${sudo[@]}" setpriv --reuid=nobody --regid=nogroup --clear-groups --reset-env \
   env PATH=/usr/local/bin:/usr/bin:/bin HOME="$scratch/home" LOCPATH="$scratch/locale" LANG=fr_FR.UTF-8 LC_ALL=fr_FR.UTF-8 \
