@@ -2,8 +2,9 @@
 # Checks the bash completion in ROOT, an unpacked package: bash-completion's
 # own loader finds it for both programs, under their names, when ROOT/usr/share
 # is where it looks; each program's options as offered are exactly those its
-# --help lists; and a few command lines complete as they should: key names
-# after --keys, folders after --out, colour files for the name.
+# --help lists, and so are the key names after --keys; and a few command lines
+# complete as they should: a key after others in one quoted script, folders
+# after --out, palette files after --palette, colour files for the name.
 #   tools/check-completion.sh ROOT
 set -euo pipefail
 root=$(realpath "${1:?usage: check-completion.sh ROOT}")
@@ -18,6 +19,22 @@ touch "$scratch/files/"{a.inc,B.INC,c.pov,notes.txt,-dash.inc,sheet.gpl,sheet.pn
 help_options() {
   "$root/usr/bin/$1" --help | sed -n '/^Options:$/,/^$/p' |
     grep -oE '^ +(-[A-Za-z], )?--[a-z][a-z-]*' | tr -s ', ' '\n' | grep .
+}
+
+# The key names the recorder's --help gives for SCRIPT ("key names (Enter Esc
+# ... F1..F12), single characters, Shift, and +S"), one a line, with Shift.
+help_key_names() {
+  local names
+  names=$("$root/usr/bin/tintdeck-record" --help | tr '\n' ' ' | sed -n 's/.*key names (\([^)]*\)).*/\1/p')
+  [[ -n $names ]] || return 0
+  for name in $names; do
+    if [[ $name =~ ^F([0-9]+)\.\.F([0-9]+)$ ]]; then
+      seq -f 'F%g' "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}"
+    else
+      echo "$name"
+    fi
+  done
+  ! "$root/usr/bin/tintdeck-record" --help | grep -q ', Shift,' || echo Shift
 }
 
 cat >"$scratch/check.bash" <<'CHECK'
@@ -59,6 +76,12 @@ for program in tintdeck tintdeck-record; do
 $(diff <(echo "$offered") <(echo "$listed") | sed -n 's/^</  offered only: /p; s/^>/  --help only:  /p')"
 done
 
+offered=$(candidates tintdeck-record --keys '')
+listed=$(LC_ALL=C sort "$scratch/key-names")
+[[ -n $listed && $offered == "$listed" ]] ||
+  fail "the key names offered after --keys are not those --help lists:
+$(diff <(echo "$offered") <(echo "$listed") | sed -n 's/^</  offered only: /p; s/^>/  --help only:  /p')"
+
 cd "$files"
 # The command line, then the candidates (blank-separated, sorted as LC_ALL=C sorts).
 while IFS='|' read -r line expected; do
@@ -91,5 +114,6 @@ for program in tintdeck tintdeck-record; do
     { echo "check-completion: no completion for $program in the package" >&2; exit 1; }
   help_options "$program" >"$scratch/$program.options"
 done
+help_key_names >"$scratch/key-names"
 bash "$scratch/check.bash" "$root" "$scratch/files" "$scratch"
-echo "completion ok: $(cat "$scratch"/*.options | wc -l) options of both programs, as --help lists them"
+echo "completion ok: $(cat "$scratch"/*.options | wc -l) options of both programs and $(wc -l <"$scratch/key-names") key names, as --help lists them"
