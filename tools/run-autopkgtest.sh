@@ -21,7 +21,10 @@ trap '"${sudo[@]}" rm -rf "$scratch"' EXIT
 
 # In the namespace: the overlays, then autopkgtest on the testbed "null",
 # which is the system it runs on. -B: the binaries are the given .deb, never
-# built again from the .dsc.
+# built again from the .dsc. The testbed's apt knows no archive, only the
+# package autopkgtest hands it: the package's dependencies are installed here
+# already (the -dev packages the build needs bring them), and the run stays
+# off the network.
 "${sudo[@]}" unshare --mount --propagation private sh -c '
   set -e
   scratch=$1
@@ -30,6 +33,7 @@ trap '"${sudo[@]}" rm -rf "$scratch"' EXIT
     mkdir -p "$scratch/upper/$d" "$scratch/work/$d"
     mount -t overlay overlay -o "lowerdir=/$d,upperdir=$scratch/upper/$d,workdir=$scratch/work/$d" "/$d"
   done
+  rm -f /etc/apt/sources.list /etc/apt/sources.list.d/*
   exec "$@"' sh "$scratch" \
   autopkgtest --output-dir "$scratch/results" -B "$dsc" "$deb" -- null >"$scratch/log" 2>&1 || {
   status=$?
