@@ -382,9 +382,8 @@ Value ExpressionReader::Combine(Value a, Value b, char op) {
 Value ExpressionReader::Member(const Value& value, std::string_view member) {
   Numeric(value, "a component");
   const MemberWord* word = FindMemberWord(member);
-  if (word == nullptr || value.kind == ValueKind::Float) {
-    throw NoValue{"no component " + Shown(member)};
-  }
+  // A float is a value of one term: .x, .u and .red give it.
+  if (word == nullptr) throw NoValue{"no component " + Shown(member)};
   if (word->term < 0) {
     // The grey a colour gives: its luminance by the renderer's weights.
     return FloatValue(0.297 * value.c[0] + 0.589 * value.c[1] + 0.114 * value.c[2]);

@@ -71,6 +71,7 @@ TEST(PovrayExpressions, ColourKeywordsAsPovRayReadsThem) {
           {"rgb ((<0, 1, 0> | <0, 0, 1>) + (<1, 1> & <0, 1, 1>))", 0, 2, 1, 0, 0},
           {"rgb !<1, 0, 2>", 0, 1, 0, 0, 0},
           {"(Clear >= 1)", 1, 1, 1, 1, 0},
+          {"rgb <(0.5).x, (0.25).red, (0.75).u>", 0.5f, 0.25f, 0.75f, 0, 0},
       });
 }
 
