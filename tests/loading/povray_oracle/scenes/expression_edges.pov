@@ -16,3 +16,5 @@
 #declare ThirdAgain = Third * 3 - <0, 0.5, 0>;   // Third's terms as single precision
 #declare Divided = rgbt <1, 1, 1, 0.5> / <2, 4, 8, 1, 1>;
 #declare Tenths = rgb <0.1, 0.2, 0.3> * 7 / 7;
+#declare Level = 0.6;
+#declare FromFloat = rgb <Level.x, Level.red, Level.u>;   // a float is one term
