@@ -64,6 +64,8 @@ void Interpreter::RunDirective(const Tok& directive) {
     if (Peek().IsSymbol(';')) Next();
   } else if (name == "debug" || name == "warning") {
     String();
+  } else if (name == "default") {
+    PassOverBraces();
   } else if (name == "error") {
     std::string message = "?";
     try {
@@ -157,6 +159,17 @@ void Interpreter::Skip(const Tok& directive, std::string name, std::string why) 
   if (firstSkipped.size() < PovrayReader::kNamedSkips) firstSkipped.push_back(lastSkipped);
 }
 
+// #default { ... } sets what objects get when they say nothing: no colour.
+void Interpreter::PassOverBraces() {
+  if (!Peek().IsSymbol('{')) return;
+  int64_t depth = 0;
+  do {
+    const Tok tok = NextRaw();
+    if (tok.Is(TokenKind::End)) return;
+    depth += tok.IsSymbol('{') ? 1 : tok.IsSymbol('}') ? -1 : 0;
+  } while (depth > 0);
+}
+
 void Interpreter::PassOver(const Tok& directive) {
   const std::string_view name = directive.Text();
   bool neverRun = false;
@@ -211,6 +224,20 @@ Tok Interpreter::SkipBlock(std::initializer_list<std::string_view> stops) {
   return end_;
 }
 
+// A directive inside a condition (a loop's, a case's) may open a file or a
+// block, or close one: what the condition was read for is then no longer
+// there, and the reading ends rather than run on in the wrong place.
+Interpreter::Nest Interpreter::NestHere() const {
+  return Nest{frames_.size(), blocks_.size()};
+}
+
+void Interpreter::KeepNest(const Nest& nest, const Tok& where) const {
+  if (frames_.size() != nest.frames || blocks_.size() != nest.blocks + 1) {
+    throw EndOfReading{"a directive inside the condition at " + Where(where) +
+                       " opens or closes a block or a file"};
+  }
+}
+
 Interpreter::Block Interpreter::NewBlock(BlockKind kind) const {
   Block block;
   block.kind = kind;
@@ -252,17 +279,20 @@ void Interpreter::Else() {
 void Interpreter::End(const Tok& directive) {
   Block* block = OpenBlock();
   if (block == nullptr) throw NoValue{"an #end with nothing open, at " + Where(directive)};
-  Frame& frame = Top();
-  const std::size_t after = frame.at;
   if (block->kind == BlockKind::While || block->kind == BlockKind::For) {
     if (++block->rounds >= limits_.mostLoopRounds) {
       throw EndOfReading{"a loop at " + Where(directive) + " runs more than " +
                          std::to_string(limits_.mostLoopRounds) + " rounds"};
     }
   }
+  const std::size_t after = Top().at;
   if (block->kind == BlockKind::While) {
-    frame.at = block->start;
-    if (Condition() != 0) return;
+    Top().at = block->start;
+    Nest nest = NestHere();
+    --nest.blocks;
+    const bool again = Condition() != 0;
+    KeepNest(nest, directive);
+    if (again) return;
     pending_.clear();
     Top().at = after;
   } else if (block->kind == BlockKind::For) {
@@ -275,7 +305,7 @@ void Interpreter::End(const Tok& directive) {
     symbol.value = FloatValue(next);
     names_.Set(names_.Innermost(), block->name, std::move(symbol));
     if (block->step > 0 ? next <= block->value : next >= block->value) {
-      frame.at = block->start;
+      Top().at = block->start;
       return;
     }
   }
@@ -284,7 +314,11 @@ void Interpreter::End(const Tok& directive) {
 
 void Interpreter::While() {
   const std::size_t start = Top().at;
-  if (Condition() == 0) {
+  Nest nest = NestHere();
+  --nest.blocks;
+  const bool runs = Condition() != 0;
+  KeepNest(nest, last_);
+  if (!runs) {
     SkipBlock({});
     return;
   }
@@ -328,6 +362,7 @@ void Interpreter::For(const Tok& directive) {
 void Interpreter::Switch() {
   Block block = NewBlock(BlockKind::Switch);
   block.value = Condition();
+  const Nest nest = NestHere();
   blocks_.push_back(block);
   // The first case that matches runs; until then the cases are looked at.
   for (;;) {
@@ -337,7 +372,9 @@ void Interpreter::Switch() {
       blocks_.pop_back();
       return;
     }
-    if (stop.Text() == "else" || CaseMatches(stop.Text() == "range", block.value)) {
+    const bool matches = stop.Text() == "else" || CaseMatches(stop.Text() == "range", block.value);
+    KeepNest(nest, stop);
+    if (matches) {
       blocks_.back().running = true;
       return;
     }
@@ -384,6 +421,7 @@ void Interpreter::DefineMacro(const Tok& directive) {
   }
   auto macro = std::make_shared<MacroDefinition>();
   macro->file = Top().file;
+  const std::size_t frames = frames_.size();
   if (!NextRaw().IsSymbol('(')) {
     SkipBlock({});
     throw NoValue{"no '(' after #macro " + std::string(name.Text())};
@@ -393,6 +431,8 @@ void Interpreter::DefineMacro(const Tok& directive) {
     if (tok.Is(TokenKind::Name, "optional")) continue;
     if (tok.Is(TokenKind::Name)) macro->parameters.emplace_back(tok.Text());
   }
+  // A header that runs past the end of its file defines nothing.
+  if (frames_.size() != frames || Top().file != macro->file) return;
   macro->bodyStart = Top().at;
   if (SkipBlock({}).Is(TokenKind::End)) return;
   macro->bodyEnd = Top().at - 1;

@@ -136,10 +136,17 @@ class Interpreter {
   void Break();
   void DefineMacro(const Tok& directive);
   void PassOver(const Tok& directive);
+  void PassOverBraces();
   // Raw tokens up to the #end closing the block open here, or to a directive
   // among `stops` at this depth; the directive stopped at, End at the end.
   Tok SkipBlock(std::initializer_list<std::string_view> stops);
   Block* OpenBlock();
+  struct Nest {
+    std::size_t frames;
+    std::size_t blocks;
+  };
+  Nest NestHere() const;
+  void KeepNest(const Nest& nest, const Tok& where) const;
   Block NewBlock(BlockKind kind) const;
   double Condition();
 

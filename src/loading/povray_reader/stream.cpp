@@ -108,9 +108,12 @@ Tok Interpreter::NextRaw() {
       pending_.pop_back();
       return tok;
     }
+    // The first file's frame stays to the end of the reading, so that there
+    // is always a frame to read in.
     if (frames_.empty()) return end_;
     Frame& frame = Top();
     if (AtEnd(frame)) {
+      if (frames_.size() == 1) return end_;
       PopFrame();
       continue;
     }

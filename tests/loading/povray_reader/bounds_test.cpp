@@ -95,6 +95,31 @@ TEST(PovrayBounds, DeepCommentsAndManyLinesCountRight) {
   EXPECT_EQ(FailureOfReading(std::string(kMostTextBytes + 1, ' '), {}), kOutOfMemory);
 }
 
+// Found by fuzzing: a declaration skipped at the very end of everything.
+TEST(PovrayBounds, ADeclarationCutShortByTheEndOfTheFile) {
+  for (const std::string text : {"#declare X = rgb <1,", "#if (1) #declare X =", "#declare",
+                                 "#macro M(A) #declare X = A", "#include \"f.inc\""}) {
+    const Reading reading(text, {{"f.inc", "#declare X = rgb <1,"}});
+    EXPECT_TRUE(reading.colours.empty()) << text;
+    EXPECT_LE(reading.reader->Skipped(), 1) << text;
+  }
+}
+
+// Found by fuzzing: a directive inside a condition that closes or opens the
+// block the condition was read for.
+TEST(PovrayBounds, DirectivesInsideConditions) {
+  const std::string texts[] = {
+      "#switch (2) #case (1 #end) #declare A = rgb 1; #end",
+      "#declare I = 0; #while (I < 2 #if (1)) #declare I = I + 1; #end #end",
+      "#declare I = 0; #while (I < 2) #declare I = I + 1; #end #while (I #end) #end",
+      "#declare A = rgb <0 #switch (2) #break\n#case\n#end\n, 0, 0>;",
+  };
+  for (const std::string& text : texts) {
+    const Reading reading(text);
+    EXPECT_FALSE(reading.Notes().empty() && reading.reader->Skipped() == 0) << text;
+  }
+}
+
 TEST(PovrayBounds, HostileNestingIsRefused) {
   const Reading parentheses("#declare Deep = " + std::string(30000, '(') +
                             "1\n#declare Red = rgb <1, 0, 0>;\n");

@@ -54,6 +54,7 @@ TEST(PovrayDirectives, WhatShowsAndInWhichOrder) {
        {"In", "After"}},
       {"#debug \"a\" #warning concat(\"b\", str(1, 0, 2)) #declare A = rgb 1;", {"A"}},
       {"#declare A = rgb 1; #error \"stop\" #declare B = rgb 1;", {"A"}},
+      {"#default { texture { pigment { rgb 1 } } } #declare A = rgb 1;", {"A"}},
   };
   for (const Case& c : cases) {
     const Reading reading(c.text);
