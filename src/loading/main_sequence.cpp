@@ -64,10 +64,9 @@ void LoadColors(Services& services, ProgramState& state, LoadingStages& stages) 
 std::string ReadWholeFile(Services& services) {
   std::string text;
   for (;;) {
-    const std::string line = services.colorFile.ReadLine();
-    if (text.size() + line.size() + 1 > povray::kMostTextBytes) Fail(kOutOfMemory);
-    text += line;
+    services.colorFile.AppendLine(text);
     text += '\n';
+    if (text.size() > povray::kMostTextBytes) Fail(kOutOfMemory);
     if (services.colorFile.AtEndOfFile() != 0) return text;
   }
 }

@@ -198,14 +198,18 @@ Tok Interpreter::SkipBlock(std::initializer_list<std::string_view> stops) {
   Frame& frame = Top();
   const SourceFile& file = FileOf(frame);
   int64_t depth = 0;
-  while (!pending_.empty() || !AtEnd(frame)) {
+  for (;;) {
     Tok tok;
     if (!pending_.empty()) {
       tok = pending_.back();
       pending_.pop_back();
     } else {
+      TextPlace place = frame.at;
+      const Token token = NextToken(file, place);
+      if (token.kind == TokenKind::End || token.offset >= frame.end) break;
+      frame.at = place;
       Step();
-      tok = Tok{&file, file.tokens[frame.at++]};
+      tok = Tok{&file, token};
     }
     if (!tok.Is(TokenKind::Directive)) continue;
     const std::string_view name = tok.Text();
@@ -285,7 +289,7 @@ void Interpreter::End(const Tok& directive) {
                          std::to_string(limits_.mostLoopRounds) + " rounds"};
     }
   }
-  const std::size_t after = Top().at;
+  const TextPlace after = Top().at;
   if (block->kind == BlockKind::While) {
     Top().at = block->start;
     Nest nest = NestHere();
@@ -313,7 +317,7 @@ void Interpreter::End(const Tok& directive) {
 }
 
 void Interpreter::While() {
-  const std::size_t start = Top().at;
+  const TextPlace start = Top().at;
   Nest nest = NestHere();
   --nest.blocks;
   const bool runs = Condition() != 0;
@@ -434,8 +438,9 @@ void Interpreter::DefineMacro(const Tok& directive) {
   // A header that runs past the end of its file defines nothing.
   if (frames_.size() != frames || Top().file != macro->file) return;
   macro->bodyStart = Top().at;
-  if (SkipBlock({}).Is(TokenKind::End)) return;
-  macro->bodyEnd = Top().at - 1;
+  const Tok end = SkipBlock({});
+  if (end.Is(TokenKind::End)) return;
+  macro->bodyEnd = end.token.offset;
   Symbol symbol;
   symbol.value.kind = ValueKind::Other;
   symbol.macro = std::move(macro);

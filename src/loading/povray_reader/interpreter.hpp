@@ -66,8 +66,9 @@ class Interpreter {
   Tok Next();
   const Tok& Peek();
   void Unget(const Tok& tok);
-  // The next token looked at or of the input being read, nothing run.
-  Tok NextRaw();
+  // The next token looked at or of the input being read, nothing run. When
+  // `keepFile`, the end of a file is End and the file stays open.
+  Tok NextRaw(bool keepFile = false);
 
   // Expressions (expressions.cpp).
   Value Expression();
@@ -81,8 +82,8 @@ class Interpreter {
  private:
   struct Frame {
     std::size_t file = 0;
-    std::size_t at = 0;
-    std::size_t end = 0;  // the End token of a file, a macro's #end
+    TextPlace at;
+    uint32_t end = UINT32_MAX;  // a macro's #end; a file ends at its End token
     bool macro = false;
     bool ownsScope = false;
     std::vector<Tok> resume;  // looked at before this file was opened, in order
@@ -91,8 +92,8 @@ class Interpreter {
   struct Block {
     BlockKind kind = BlockKind::If;
     std::size_t frame = 0;
-    std::size_t start = 0;  // a loop's condition or body
-    double value = 0;       // a switch's value; a #for's last value
+    TextPlace start;   // a loop's condition or body
+    double value = 0;  // a switch's value; a #for's last value
     double step = 0;
     std::string name;  // a #for's counter
     bool running = false;
@@ -101,7 +102,6 @@ class Interpreter {
 
   // stream.cpp
   void Step();
-  bool AtEnd(Frame& frame);
   bool MayNameMacro(std::string_view name) const;
   void NoteMacroName(std::string_view name);
   void PopFrame();
@@ -172,7 +172,7 @@ class Interpreter {
   int64_t steps_ = 0;
   int macroDepth_ = 0;
   int expressionDepth_ = 0;
-  std::array<uint64_t, 64> macroShapes_{};  // by length: the first letters of macro names
+  MacroShapes macroShapes_{};  // by length: the first letters of macro names
   double version_ = 3.7;
   Tok end_;
   Tok last_;

@@ -16,8 +16,7 @@ Interpreter::Interpreter(FileSource& includes, std::vector<std::string> libraryP
       libraryPath_(std::move(libraryPath)),
       limits_(limits),
       names_(limits.mostNames, limits.mostNameBytes) {
-  Tokenize(endFile_);
-  end_ = Tok{&endFile_, endFile_.tokens.back()};
+  end_ = Tok{&endFile_, Token{}};
 }
 
 void Interpreter::Read(std::string name, std::string text, const PovrayReader::ColourSink& sink) {
@@ -29,7 +28,12 @@ void Interpreter::Read(std::string name, std::string text, const PovrayReader::C
   try {
     for (;;) {
       try {
-        // What is not a directive is a statement of the scene: passed over.
+        // What is not a directive is a statement of the scene: passed over,
+        // its words not even cut out unless one may be a macro's name.
+        if (pending_.empty()) {
+          Frame& frame = Top();
+          PassOverWords(FileOf(frame), frame.at, frame.end, macroShapes_);
+        }
         if (Next().Is(TokenKind::End)) break;
       } catch (const NoValue& noValue) {
         Note(Where(last_) + ": " + noValue.why);
@@ -49,7 +53,6 @@ void Interpreter::PushFile(std::unique_ptr<SourceFile> file) {
   if (filesSeen_.insert(file->name).second) filesRead.push_back(file->name);
   Frame frame;
   frame.file = sources_.size();
-  frame.end = SIZE_MAX;  // a file ends at its End token
   // An included file's #local names are its own; the first file's are
   // everyone's.
   frame.ownsScope = !frames_.empty();
@@ -63,17 +66,11 @@ void Interpreter::PushFile(std::unique_ptr<SourceFile> file) {
 // Most words of a scene are no macro's: a word whose first letter and
 // length no macro has is not looked up.
 bool Interpreter::MayNameMacro(std::string_view name) const {
-  return (macroShapes_[name.size() % macroShapes_.size()] >> (name[0] & 63) & 1) != 0;
+  return ShapeMayMatter(macroShapes_, name);
 }
 
 void Interpreter::NoteMacroName(std::string_view name) {
   macroShapes_[name.size() % macroShapes_.size()] |= uint64_t{1} << (name[0] & 63);
-}
-
-bool Interpreter::AtEnd(Frame& frame) {
-  if (frame.macro) return frame.at >= frame.end;
-  SourceFile& file = *sources_[frame.file];
-  return !HasToken(file, frame.at) || file.tokens[frame.at].kind == TokenKind::End;
 }
 
 void Interpreter::Step() {
@@ -101,7 +98,7 @@ void Interpreter::PopFrame() {
   frames_.pop_back();
 }
 
-Tok Interpreter::NextRaw() {
+Tok Interpreter::NextRaw(bool keepFile) {
   for (;;) {
     if (!pending_.empty()) {
       const Tok tok = pending_.back();
@@ -112,14 +109,17 @@ Tok Interpreter::NextRaw() {
     // is always a frame to read in.
     if (frames_.empty()) return end_;
     Frame& frame = Top();
-    if (AtEnd(frame)) {
-      if (frames_.size() == 1) return end_;
+    const SourceFile& file = FileOf(frame);
+    TextPlace place = frame.at;
+    const Token token = NextToken(file, place);
+    if (token.kind == TokenKind::End || token.offset >= frame.end) {
+      if (!frame.macro && (keepFile || frames_.size() == 1)) return end_;
       PopFrame();
       continue;
     }
+    frame.at = place;
     Step();
-    const SourceFile& file = FileOf(frame);
-    last_ = Tok{&file, file.tokens[frame.at++]};
+    last_ = Tok{&file, token};
     return last_;
   }
 }
@@ -152,8 +152,9 @@ Tok Interpreter::Next() {
 // goes past it, so that its value meets what follows the call.
 const Tok& Interpreter::Peek() {
   if (pending_.empty()) {
-    if (!frames_.empty() && !Top().macro && AtEnd(Top())) return end_;
-    pending_.push_back(NextRaw());
+    const Tok tok = NextRaw(true);
+    if (tok.Is(TokenKind::End)) return end_;
+    pending_.push_back(tok);
   }
   return pending_.back();
 }

@@ -1,14 +1,11 @@
 // Tokens of POV-Ray's language. A number is only cut out here; its value
-// comes from the program's number conversion. Counts run in 64 bits: no file
-// can hold 2^63 bytes, so neither the line nor the comment depth can wrap.
+// comes from the program's number conversion. Counts run in 64 bits while a
+// token is cut, and a file holds less than 2^32 bytes, so neither the line
+// nor the comment depth can wrap.
 #include "loading/povray_reader/tokens.hpp"
-
-#include "services/text_file/failures.hpp"
 
 namespace tintdeck::povray {
 namespace {
-
-static_assert(kMostTextBytes < UINT32_MAX, "an offset and a line fit a token's 32 bits");
 
 constexpr std::string_view kSymbols = "<>,()+-*/=;.{}[]?:!&|";
 
@@ -25,19 +22,13 @@ bool IsNamePart(char c) {
   return IsNameStart(c) || IsDigit(c);
 }
 
-// Tokens are cut out in batches of about this many.
-constexpr std::size_t kBatch = 4096;
-
 class Scanner {
  public:
-  explicit Scanner(SourceFile& file)
-      : file_(file), text_(file.text), i_(file.scannedTo), line_(file.scannedLine) {}
+  Scanner(const SourceFile& file, TextPlace place)
+      : text_(file.text), i_(place.offset), line_(place.line) {}
 
-  // Up to `count` more tokens, or to the end of the file.
-  void Run(std::size_t count) {
-    if (text_.size() > kMostTextBytes) Fail(kOutOfMemory);
-    const std::size_t until = file_.tokens.size() + count;
-    while (i_ < text_.size() && file_.tokens.size() < until) {
+  Token Next() {
+    while (i_ < text_.size()) {
       const char c = text_[i_];
       if (c == '\n') {
         ++line_;
@@ -49,16 +40,45 @@ class Scanner {
       } else if (At('/', '*')) {
         SkipBlockComment();
       } else {
-        file_.tokens.push_back(Next(c));
+        return Cut(c);
       }
     }
-    file_.scannedTo = i_;
-    file_.scannedLine = line_;
-    if (i_ >= text_.size()) {
-      Push(TokenKind::End, i_, 0);
-      file_.scanned = true;
+    return Made(TokenKind::End, i_, 0, line_);
+  }
+
+  // Up to a directive, a name that may matter, or `end`.
+  void PassOver(uint32_t end, const MacroShapes& shapes) {
+    while (i_ < text_.size() && i_ < end) {
+      const char c = text_[i_];
+      if (c == '\n') {
+        ++line_;
+        ++i_;
+      } else if (IsBlank(c)) {
+        ++i_;
+      } else if (At('/', '/')) {
+        while (i_ < text_.size() && text_[i_] != '\n') ++i_;
+      } else if (At('/', '*')) {
+        SkipBlockComment();
+      } else if (c == '"') {
+        ScanString();
+      } else if (IsDigit(c) || (c == '.' && IsDigit(After(i_ + 1)))) {
+        ScanNumber();
+      } else if (IsNameStart(c)) {
+        const std::size_t start = i_;
+        while (i_ < text_.size() && IsNamePart(text_[i_])) ++i_;
+        if (ShapeMayMatter(shapes, text_.substr(start, i_ - start))) {
+          i_ = start;
+          return;
+        }
+      } else if (c == '#' && IsNameStart(After(i_ + 1))) {
+        return;
+      } else {
+        ++i_;
+      }
     }
   }
+
+  TextPlace Place() const { return {static_cast<uint32_t>(i_), static_cast<uint32_t>(line_)}; }
 
  private:
   bool At(char a, char b) const {
@@ -83,17 +103,16 @@ class Scanner {
     }
   }
 
-  Token Push(TokenKind kind, std::size_t start, std::size_t length) {
+  static Token Made(TokenKind kind, std::size_t start, std::size_t length, int64_t line) {
     Token token;
     token.offset = static_cast<uint32_t>(start);
     token.length = static_cast<uint32_t>(length);
-    token.line = static_cast<uint32_t>(line_);
+    token.line = static_cast<uint32_t>(line);
     token.kind = kind;
-    if (kind == TokenKind::End) file_.tokens.push_back(token);
     return token;
   }
 
-  Token Next(char c) {
+  Token Cut(char c) {
     const std::size_t start = i_;
     TokenKind kind = TokenKind::Other;
     if (IsDigit(c) || (c == '.' && IsDigit(After(i_ + 1)))) {
@@ -105,19 +124,17 @@ class Scanner {
     } else if (c == '#' && IsNameStart(After(i_ + 1))) {
       ++i_;
       while (i_ < text_.size() && IsNamePart(text_[i_])) ++i_;
-      return Push(TokenKind::Directive, start + 1, i_ - start - 1);
+      return Made(TokenKind::Directive, start + 1, i_ - start - 1, line_);
     } else if (c == '"') {
       const int64_t firstLine = line_;
       ScanString();
       const std::size_t end = i_ > start + 1 && text_[i_ - 1] == '"' ? i_ - 1 : i_;
-      Token token = Push(TokenKind::String, start + 1, end - start - 1);
-      token.line = static_cast<uint32_t>(firstLine);
-      return token;
+      return Made(TokenKind::String, start + 1, end - start - 1, firstLine);
     } else {
       ++i_;
       if (kSymbols.find(c) != std::string_view::npos) kind = TokenKind::Symbol;
     }
-    return Push(kind, start, i_ - start);
+    return Made(kind, start, i_ - start, line_);
   }
 
   // Digits, a point and digits, and an exponent only when digits follow it.
@@ -149,7 +166,6 @@ class Scanner {
     if (i_ < text_.size()) ++i_;
   }
 
-  SourceFile& file_;
   std::string_view text_;
   std::size_t i_;
   int64_t line_;
@@ -157,13 +173,22 @@ class Scanner {
 
 }  // namespace
 
-void Tokenize(SourceFile& file) {
-  while (!file.scanned) Scanner(file).Run(SIZE_MAX / 2);
+bool ShapeMayMatter(const MacroShapes& shapes, std::string_view name) {
+  return (shapes[name.size() % shapes.size()] >> (name[0] & 63) & 1) != 0;
 }
 
-bool HasToken(SourceFile& file, std::size_t index) {
-  while (index >= file.tokens.size() && !file.scanned) Scanner(file).Run(kBatch);
-  return index < file.tokens.size();
+void PassOverWords(const SourceFile& file, TextPlace& place, uint32_t end,
+                   const MacroShapes& mayMatter) {
+  Scanner scanner(file, place);
+  scanner.PassOver(end, mayMatter);
+  place = scanner.Place();
+}
+
+Token NextToken(const SourceFile& file, TextPlace& place) {
+  Scanner scanner(file, place);
+  const Token token = scanner.Next();
+  place = scanner.Place();
+  return token;
 }
 
 }  // namespace tintdeck::povray

@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "loading/povray_reader/tokens.hpp"
+
 namespace tintdeck::povray {
 
 enum class ValueKind : uint8_t { Float, Vector, Colour, String, Array, Other };
@@ -36,9 +38,9 @@ struct ArrayValue {
 
 // A macro: where its body lies and what it takes.
 struct MacroDefinition {
-  std::size_t file = 0;       // index of the file that defines it
-  std::size_t bodyStart = 0;  // token after the parameter list
-  std::size_t bodyEnd = 0;    // its #end
+  std::size_t file = 0;  // index of the file that defines it
+  TextPlace bodyStart;   // after the parameter list
+  uint32_t bodyEnd = 0;  // the offset of its #end
   std::vector<std::string> parameters;
 };
 

@@ -145,32 +145,39 @@ bool LineReader::ByteAvailable() {
   return true;
 }
 
-void LineReader::Append(std::string& line, const uint8_t* from, const uint8_t* to) {
+void LineReader::Append(std::string& line, std::size_t start, const uint8_t* from,
+                        const uint8_t* to) {
   const std::size_t count = static_cast<std::size_t>(to - from);
-  if (line.size() + count > kMaxLineLength) Fail(kIllegalFunctionCall);
+  if (line.size() - start + count > kMaxLineLength) Fail(kIllegalFunctionCall);
   line.append(reinterpret_cast<const char*>(from), count);
 }
 
 std::string LineReader::ReadLine() {
+  std::string line;
+  AppendLine(line);
+  return line;
+}
+
+void LineReader::AppendLine(std::string& text) {
   if (fd_ < 0) Fail(kBadFileNameOrNumber);
   if (!ByteAvailable()) Fail(kInputPastEndOfFile);
-  std::string line;
+  const std::size_t start = text.size();
   std::size_t droppedNuls = 0;
   for (;;) {
     if (position_ == fill_ && !FillBuffer()) {
       atEnd_ = true;
-      return line;
+      return;
     }
     const uint8_t* begin = buffer_.data() + position_;
     const uint8_t* end = buffer_.data() + fill_;
     const uint8_t* special = FindSpecial(begin, end, ends_ == LineEnds::AlsoLineFeed);
-    Append(line, begin, special);
+    Append(text, start, begin, special);
     position_ = static_cast<int>(special - buffer_.data());
     if (special == end) continue;
     if (*special == kEndOfFileMark) {
       // The mark stays unread; nothing from it on is ever delivered.
       atEnd_ = true;
-      return line;
+      return;
     }
     ++position_;
     if (*special == kNul) {
@@ -181,20 +188,20 @@ std::string LineReader::ReadLine() {
       continue;
     }
     // Only met when line feeds end lines; it is taken and not kept.
-    if (*special == kLineFeed) return line;
+    if (*special == kLineFeed) return;
     // A carriage return right after a kept line feed belongs to the line.
-    if (!line.empty() && static_cast<uint8_t>(line.back()) == kLineFeed) {
+    if (text.size() > start && static_cast<uint8_t>(text.back()) == kLineFeed) {
       const uint8_t cr = kCarriageReturn;
-      Append(line, &cr, &cr + 1);
+      Append(text, start, &cr, &cr + 1);
       continue;
     }
     // The line ends here; a line feed right after the return is its second half.
     if (position_ == fill_ && !FillBuffer()) {
       atEnd_ = true;
-      return line;
+      return;
     }
     if (buffer_[position_] == kLineFeed) ++position_;
-    return line;
+    return;
   }
 }
 

@@ -33,6 +33,7 @@ class LineReader {
 
   void OpenLineFile(std::string_view name);  // fails with 52, 53, 64, 68, 70, 75, 76
   std::string ReadLine();                    // fails with 62, 70, 75, 5; 52 when not open
+  void AppendLine(std::string& text);        // ReadLine's line onto the end of text
   int16_t AtEndOfFile();                     // -1 true, 0 false; 52 when not open
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
@@ -46,7 +47,8 @@ class LineReader {
   bool FillBuffer();     // false at the end of the file
   bool ByteAvailable();  // looks at the next byte without taking it
   void WaitUntilReadable();
-  void Append(std::string& line, const uint8_t* from, const uint8_t* to);
+  // `start` is where the line being read begins in `line`.
+  void Append(std::string& line, std::size_t start, const uint8_t* from, const uint8_t* to);
   void LookAtFirstBlock();
   Host& host_;
   LineEnds ends_;

@@ -237,11 +237,12 @@ TEST(PovrayDeclarations, Summary) {
             "line 4: no name after #declare; 2 more); files read: MAIN.POV, d.inc");
 }
 
+// The standard sRGB curve, worked out in single precision as POV-Ray does.
 TEST(DecodeSrgb, StandardTransferFunction) {
   EXPECT_EQ(DecodeSrgb(0), 0);
   EXPECT_EQ(DecodeSrgb(1), 1);
-  EXPECT_DOUBLE_EQ(DecodeSrgb(0.04045), 0.04045 / 12.92);
-  EXPECT_DOUBLE_EQ(DecodeSrgb(0.5), 0.21404114048223255);
+  EXPECT_EQ(DecodeSrgb(0.04045), 0.04045f / 12.92f);
+  EXPECT_FLOAT_EQ(static_cast<float>(DecodeSrgb(0.5)), 0.21404114048223255f);
   EXPECT_LT(DecodeSrgb(0.04045), DecodeSrgb(0.0405));  // the two pieces meet
 }
 
