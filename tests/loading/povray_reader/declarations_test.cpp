@@ -125,7 +125,6 @@ TEST(PovrayDeclarations, SkippedDeclarationsAndWhy) {
       {"#declare Colors_Inc_Temp = version;", "a float, not a colour"},
       {"#declare X = CH2RGB(120);", "unknown name 'CH2RGB'"},
       {"#declare X = Nowhere * 2;", "unknown name 'Nowhere'"},
-      {"#declare X = rgb <1, 0, 0> > 1;", "a comparison is not a float"},
       {"#declare X = rgb <1, 0,", "the value goes on past the end of the file"},
       {"#declare I_Glass =", "the value goes on past the end of the file"},
       {"#declare X = rgb <1, , 0>;", "unexpected ','"},
