@@ -42,6 +42,10 @@ void Interpreter::Include(const Tok& directive) {
       return;
     }
   }
+  if (const auto held = sourceOf_.find(*found); held != sourceOf_.end()) {
+    OpenFile(held->second);
+    return;
+  }
   auto file = std::make_unique<SourceFile>();
   file->name = *found;
   file->text = std::move(text);
@@ -61,6 +65,7 @@ std::optional<std::string> Interpreter::Resolve(const std::string& asked, const 
     for (const std::string& folder : libraryPath_) candidates.push_back(Joined(folder, asked));
   }
   for (const std::string& candidate : candidates) {
+    if (sourceOf_.contains(candidate)) return candidate;
     if (std::optional<std::string> read = includes_.Read(candidate)) {
       *text = std::move(*read);
       return candidate;

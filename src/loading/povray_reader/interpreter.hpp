@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -111,6 +112,7 @@ class Interpreter {
   const SourceFile& FileOf(const Frame& frame) const { return *sources_[frame.file]; }
   void CallMacro(const Tok& name, const MacroDefinition& macro);
   void PushFile(std::unique_ptr<SourceFile> file);
+  void OpenFile(std::size_t source);
 
   // directives.cpp
   void RunDirective(const Tok& directive);
@@ -169,6 +171,7 @@ class Interpreter {
   const PovrayReader::ColourSink* sink_ = nullptr;
   std::size_t textBytes_ = 0;
   std::unordered_set<std::string> filesSeen_;
+  std::unordered_map<std::string, std::size_t> sourceOf_;  // by the name opened
   int64_t steps_ = 0;
   int macroDepth_ = 0;
   int expressionDepth_ = 0;

@@ -51,15 +51,21 @@ void Interpreter::PushFile(std::unique_ptr<SourceFile> file) {
   textBytes_ += file->text.size();
   if (textBytes_ > kMostTextBytes) Fail(kOutOfMemory);
   if (filesSeen_.insert(file->name).second) filesRead.push_back(file->name);
+  sourceOf_.emplace(file->name, sources_.size());
+  sources_.push_back(std::move(file));
+  OpenFile(sources_.size() - 1);
+}
+
+// A file included again is read again from the text already held.
+void Interpreter::OpenFile(std::size_t source) {
   Frame frame;
-  frame.file = sources_.size();
+  frame.file = source;
   // An included file's #local names are its own; the first file's are
   // everyone's.
   frame.ownsScope = !frames_.empty();
   frame.resume.assign(pending_.rbegin(), pending_.rend());
   pending_.clear();
   if (frame.ownsScope) names_.PushScope();
-  sources_.push_back(std::move(file));
   frames_.push_back(frame);
 }
 

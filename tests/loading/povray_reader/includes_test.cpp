@@ -63,6 +63,16 @@ TEST(PovrayIncludes, WhatStopsAnIncludeAndWhatGoesOn) {
             "f31.inc line 2: #include \"f32.inc\" nested deeper than 32 files, not read\n");
 }
 
+// A file included again is read again, from the text read the first time.
+TEST(PovrayIncludes, AFileIncludedAgainIsReadAgain) {
+  const Reading reading("#for (I, 1, 3) #include \"b.inc\" #end\n#declare After = B;\n",
+                        {{"b.inc", "#declare B = rgb I / 4;\n"}});
+  EXPECT_EQ(reading.Names(), (std::vector<std::string>{"B", "B", "B", "After"}));
+  EXPECT_EQ(reading.colours[2].red, 0.75f);
+  EXPECT_EQ(reading.source.asked, (std::vector<std::string>{"b.inc"}));
+  EXPECT_EQ(reading.reader->FilesRead(), (std::vector<std::string>{"MAIN.POV", "b.inc"}));
+}
+
 // A file's own #local names end with it; its #declare names and macros stay.
 TEST(PovrayIncludes, ScopesOfAnIncludedFile) {
   const Reading reading(
