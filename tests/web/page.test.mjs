@@ -183,49 +183,82 @@ test("browsing the sample library shows the recorder's screens pixel for pixel",
   }
 });
 
-test("the closing scene shows the recorder's face after its sweeps, and the sweeps have their lengths in the samples the page played", async () => {
-  // The circles have closed in to the face when the sweeps begin, and the
-  // screen holds still from their first tone to the end of the second that
-  // follows them: on the recorder's virtual time, 0.19 s to 1.66 s into the scene.
-  const picture = record("face", "Esc Esc +0.5 Shift", "COLORS.INC", ["COLORS.INC"]);
-  // 1600 x 1200 holds 320 x 200 five by six times: every pixel can be read back.
-  const { page, problems, close } = await openPage(webDir, 1600, 1200);
-  try {
-    await page.click("#sample");
-    await nextKeyWait(page, 0);
-    const waits = await keyWaits(page);
-    await page.keyboard.press("Escape"); // on to the last page
-    await nextKeyWait(page, waits);
-    await page.evaluate(() => runner.capture(true));
-    await page.keyboard.press("Escape"); // on to the closing scene
-    // Read once the sweeps have been played, in the second after them: the
-    // program's Worker reads the screen back meanwhile, and a tone clock kept
-    // from running longer than the output's lead would pause the sound.
-    await page.waitForFunction(() => !runner.soundIdle, { polling: 5, timeout: 30000 });
-    await page.waitForFunction(() => runner.soundIdle, { polling: 5, timeout: 30000 });
-    await assertScreen(page, picture("screen-002.png"), "the closing scene after its sweeps");
-    await shoot(page, "4-closing-scene");
-    await page.waitForFunction(() => !page.running, { timeout: 30000 });
-    // The output still holds the scene's end in its buffers.
-    await new Promise((done) => setTimeout(done, 300));
-    const sound = await page.evaluate(async () => ({
-      rate: runner.sampleRate,
-      samples: Array.from(await runner.captured()),
-    }));
-    const stretches = soundStretches(sound.samples);
-    if (process.env.TINTDECK_WEB_DEBUG) console.log(JSON.stringify(stretches));
-    const sweeps = closingSweeps(stretches);
-    assert.ok(sweeps, "the closing sweeps are in the samples the page played");
-    const samplesOf = (periods) => (periods * 2048 * sound.rate) / 1193182;
-    console.log(`# closing sweeps at ${sound.rate} Hz: ${JSON.stringify(sweeps)}`);
-    assert.ok(Math.abs(sweeps.rising - samplesOf(61)) <= 1, `rising sweep ${sweeps.rising}`);
-    assert.ok(Math.abs(sweeps.pause - samplesOf(165)) <= 1, `silence ${sweeps.pause}`);
-    assert.ok(Math.abs(sweeps.falling - samplesOf(51)) <= 1, `falling sweep ${sweeps.falling}`);
-    assert.deepEqual(problems, []);
-  } finally {
-    await close();
-  }
-});
+// The page's own thread kept busy 200 ms of every 250 ms by a script of the
+// page's, from the first page on: the program, its screen and its sound are
+// the Worker's and the worklet's, and the keys still reach the program.
+const kBusyMs = 200;
+const kBusyEveryMs = 250;
+
+for (const busy of [false, true]) {
+  const title = busy
+    ? "with the page's thread kept busy 200 ms of every 250, keys reach the program and the sweeps keep their lengths"
+    : "the closing scene shows the recorder's face after its sweeps, and the sweeps have their lengths in the samples the page played";
+  test(title, async () => {
+    // The circles have closed in to the face when the sweeps begin, and the
+    // screen holds still from their first tone to the end of the second that
+    // follows them: on the recorder's virtual time, 0.19 s to 1.66 s into the scene.
+    const picture = record(busy ? "busy" : "face", "Esc Esc +0.5 Shift", "COLORS.INC", ["COLORS.INC"]);
+    // 1600 x 1200 holds 320 x 200 five by six times: every pixel can be read back.
+    const { page, problems, close } = await openPage(webDir, 1600, 1200);
+    try {
+      await page.click("#sample");
+      await nextKeyWait(page, 0);
+      if (busy) {
+        await page.evaluate((busyMs, everyMs) => {
+          window.busyMs = 0;
+          window.busyLoop = setInterval(() => {
+            const from = performance.now();
+            while (performance.now() - from < busyMs) {
+              // the page's thread does nothing else meanwhile
+            }
+            window.busyMs += performance.now() - from;
+          }, everyMs);
+        }, kBusyMs, kBusyEveryMs);
+      }
+      const began = Date.now();
+      const waits = await keyWaits(page);
+      await page.keyboard.press("Escape"); // on to the last page
+      await nextKeyWait(page, waits);
+      await assertScreen(page, picture("screen-001.png"), "the last page");
+      await page.evaluate(() => runner.capture(true));
+      await page.keyboard.press("Escape"); // on to the closing scene
+      // Read once the sweeps have been played, in the second after them: the
+      // program's Worker reads the screen back meanwhile, and a tone clock kept
+      // from running longer than the output's lead would pause the sound.
+      await page.waitForFunction(() => !runner.soundIdle, { polling: 5, timeout: 30000 });
+      await page.waitForFunction(() => runner.soundIdle, { polling: 5, timeout: 30000 });
+      await assertScreen(page, picture("screen-002.png"), "the closing scene after its sweeps");
+      if (!busy) await shoot(page, "4-closing-scene");
+      await page.waitForFunction(() => !page.running, { timeout: 30000 });
+      // The output still holds the scene's end in its buffers.
+      await new Promise((done) => setTimeout(done, 300));
+      const sound = await page.evaluate(async () => ({
+        rate: runner.sampleRate,
+        samples: Array.from(await runner.captured()),
+        busyMs: window.busyMs,
+      }));
+      if (busy) {
+        await page.evaluate(() => clearInterval(window.busyLoop));
+        const share = sound.busyMs / (Date.now() - began);
+        console.log(`# the page's thread busy ${(share * 100).toFixed(0)}% of the time`);
+        assert.ok(share > 0.5, `the page's thread was busy ${(share * 100).toFixed(0)}% of the time`);
+      }
+      const stretches = soundStretches(sound.samples);
+      if (process.env.TINTDECK_WEB_DEBUG) console.log(JSON.stringify(stretches));
+      const sweeps = closingSweeps(stretches);
+      assert.ok(sweeps, "the closing sweeps are in the samples the page played");
+      const samplesOf = (periods) => (periods * 2048 * sound.rate) / 1193182;
+      console.log(`# closing sweeps at ${sound.rate} Hz${busy ? ", the page busy" : ""}: ${JSON.stringify(sweeps)}; ` +
+        `exactly ${[61, 165, 51].map((n) => samplesOf(n).toFixed(1)).join(", ")}`);
+      assert.ok(Math.abs(sweeps.rising - samplesOf(61)) <= 1, `rising sweep ${sweeps.rising}`);
+      assert.ok(Math.abs(sweeps.pause - samplesOf(165)) <= 1, `silence ${sweeps.pause}`);
+      assert.ok(Math.abs(sweeps.falling - samplesOf(51)) <= 1, `falling sweep ${sweeps.falling}`);
+      assert.deepEqual(problems, []);
+    } finally {
+      await close();
+    }
+  });
+}
 
 test("a missing file shows the recorder's error screen, and the page tells the failure, or why a command line was refused", async () => {
   const picture = record("missing", "Esc", "MISSING.INC");
