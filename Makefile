@@ -158,6 +158,7 @@ web-measure: web tests/web/node_modules/.installed
 test-web: WEB_FLAGS = -DTINTDECK_WERROR=ON
 test-web: test-deps web tests/web/node_modules/.installed
 	node --test tests/web/
+	TINTDECK_BROWSER=firefox node --test tests/web/
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; TINTDECK_BENCH_SAMPLES=$(CURDIR)/samples $$b; done

@@ -31,7 +31,8 @@ package=(debhelper dpkg-dev)
 # The tests, the sanitizers, the fuzzers, the package check and the benchmarks;
 # POV-Ray itself, the oracle of what its include files and example scenes
 # declare; python3, whose shlex the page's command words are checked against;
-# Debian's headless chromium for the page; xclip, which reads back what the
+# Debian's headless chromium and firefox-esr for the page, with a PulseAudio
+# of the check's own playing into a null sink where there is no sound card; xclip, which reads back what the
 # window copied; the arm64 build of make test: a cross compiler, the target's
 # libraries beside the host's (Debian's multiarch) and qemu to run its programs.
 tests=(
@@ -43,7 +44,7 @@ tests=(
   povray povray-includes povray-examples
   python3
   xvfb xclip
-  chromium
+  chromium firefox-esr pulseaudio
   g++-aarch64-linux-gnu qemu-user
   libstdc++6:arm64 libpng-dev:arm64 zlib1g-dev:arm64 libgtest-dev:arm64 libsdl2-dev:arm64
   libx11-dev:arm64

@@ -1,17 +1,24 @@
-// Debian's Chromium, headless, driven by puppeteer-core, with the page served
-// from 127.0.0.1. Nothing is fetched from anywhere else.
-import { accessSync, constants, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
+// Debian's Chromium, or with TINTDECK_BROWSER=firefox Debian's firefox-esr
+// over WebDriver BiDi, headless, driven by puppeteer-core, with the page
+// served from 127.0.0.1. Nothing is fetched from anywhere else.
+import { spawn } from "node:child_process";
+import { accessSync, constants, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { delimiter, join } from "node:path";
 import puppeteer from "puppeteer-core";
 
 import { serveFolder } from "../../tools/web/serve.mjs";
 
-// The browser on PATH, or the one TINTDECK_CHROMIUM names.
-export function findChromium() {
-  if (process.env.TINTDECK_CHROMIUM) return process.env.TINTDECK_CHROMIUM;
+// The browser the page's checks run in: "chromium" or "firefox".
+export const kBrowser = process.env.TINTDECK_BROWSER ?? "chromium";
+if (!["chromium", "firefox"].includes(kBrowser)) throw new Error(`TINTDECK_BROWSER=${kBrowser}: chromium or firefox`);
+// For the node:test option skip of a check that asks Chromium's own protocol
+// for what it measures (its processes, its installability check).
+export const chromiumOnly = kBrowser === "chromium" ? false : "Chromium's own protocol measures this";
+
+function onPath(names, what) {
   for (const folder of (process.env.PATH ?? "").split(delimiter)) {
-    for (const name of ["chromium", "chromium-browser"]) {
+    for (const name of names) {
       const path = join(folder, name);
       try {
         accessSync(path, constants.X_OK);
@@ -21,16 +28,66 @@ export function findChromium() {
       }
     }
   }
-  throw new Error("no chromium on PATH: tools/install-deps.sh installs Debian's");
+  throw new Error(`no ${what} on PATH: tools/install-deps.sh --test installs Debian's`);
 }
 
-// Opens the page in a fresh browser whose screen area is screenWidth x
-// screenHeight device pixels; with growByBar false the whole window is, and
-// the page is not resized once it is ready. viewport adds to puppeteer's
-// viewport (deviceScaleFactor, isMobile, hasTouch for a phone).
-export async function openPage(webDir, screenWidth, screenHeight, { growByBar = true, viewport = {} } = {}) {
-  const server = await serveFolder(webDir);
-  const profile = mkdtempSync(join(tmpdir(), "tintdeck-chromium-"));
+// The browser on PATH, or the one TINTDECK_CHROMIUM names.
+export function findChromium() {
+  return process.env.TINTDECK_CHROMIUM ?? onPath(["chromium", "chromium-browser"], "chromium");
+}
+
+export function findFirefox() {
+  return process.env.TINTDECK_FIREFOX ?? onPath(["firefox-esr", "firefox"], "firefox-esr");
+}
+
+// Firefox plays sound only through a sound server: a PulseAudio of the
+// checks' own, playing into a null sink, so that a machine without a sound
+// card still runs the page's audio output at its real pace. Started once, it
+// ends with the checks.
+let soundServer = null;
+async function startSoundServer() {
+  if (soundServer) return soundServer;
+  const folder = mkdtempSync(join(tmpdir(), "tintdeck-pulse-"));
+  const socket = join(folder, "native");
+  const env = { ...process.env, HOME: folder, XDG_RUNTIME_DIR: folder, XDG_CONFIG_HOME: folder };
+  const daemon = spawn(
+    onPath(["pulseaudio"], "pulseaudio"),
+    ["--daemonize=no", "-n", "--exit-idle-time=-1", "--use-pid-file=no", "--disallow-exit",
+      "--load=module-null-sink", `--load=module-native-protocol-unix socket=${socket} auth-anonymous=1`],
+    { env, stdio: "ignore" },
+  );
+  process.once("exit", () => {
+    daemon.kill();
+    rmSync(folder, { recursive: true, force: true });
+  });
+  for (let tries = 0; tries < 100 && !existsSync(socket); ++tries) await new Promise((done) => setTimeout(done, 50));
+  if (!existsSync(socket)) throw new Error("the checks' PulseAudio did not start");
+  daemon.unref();
+  soundServer = `unix:${socket}`;
+  return soundServer;
+}
+
+async function launch(screenWidth, screenHeight, viewport, profile) {
+  const defaultViewport = { width: screenWidth, height: screenHeight, ...viewport };
+  if (kBrowser === "firefox") {
+    return puppeteer.launch({
+      browser: "firefox",
+      protocol: "webDriverBiDi",
+      executablePath: findFirefox(),
+      headless: true,
+      defaultViewport,
+      userDataDir: profile,
+      env: { ...process.env, PULSE_SERVER: await startSoundServer() },
+      // The page's sound starts from the user's first key or click, as in
+      // Chromium; no updates, no first-run pages.
+      extraPrefsFirefox: {
+        "media.autoplay.default": 0,
+        "media.autoplay.block-webaudio": false,
+        "app.update.enabled": false,
+        "browser.shell.checkDefaultBrowser": false,
+      },
+    });
+  }
   const args = [
     "--headless",
     "--disable-gpu",
@@ -43,12 +100,17 @@ export async function openPage(webDir, screenWidth, screenHeight, { growByBar = 
   ];
   // Chromium refuses to start as root with its sandbox on.
   if (process.getuid?.() === 0) args.push("--no-sandbox");
-  const browser = await puppeteer.launch({
-    executablePath: findChromium(),
-    headless: true,
-    args,
-    defaultViewport: { width: screenWidth, height: screenHeight, ...viewport },
-  });
+  return puppeteer.launch({ executablePath: findChromium(), headless: true, args, defaultViewport });
+}
+
+// Opens the page in a fresh browser whose screen area is screenWidth x
+// screenHeight device pixels; with growByBar false the whole window is, and
+// the page is not resized once it is ready. viewport adds to puppeteer's
+// viewport (deviceScaleFactor, isMobile, hasTouch for a phone).
+export async function openPage(webDir, screenWidth, screenHeight, { growByBar = true, viewport = {} } = {}) {
+  const server = await serveFolder(webDir);
+  const profile = mkdtempSync(join(tmpdir(), `tintdeck-${kBrowser}-`));
+  const browser = await launch(screenWidth, screenHeight, viewport, profile);
   const page = await browser.newPage();
   const problems = [];
   page.on("pageerror", (error) => problems.push(error.message));

@@ -10,7 +10,7 @@ import { basename, dirname, isAbsolute, join, resolve } from "node:path";
 import { after, before, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
-import { browserProcesses, openPage, processorSeconds } from "./browser.mjs";
+import { browserProcesses, chromiumOnly, openPage, processorSeconds } from "./browser.mjs";
 import { readPng } from "./png.mjs";
 import { closingSweeps, soundStretches } from "./sweeps.mjs";
 
@@ -206,13 +206,17 @@ for (const busy of [false, true]) {
       if (busy) {
         await page.evaluate((busyMs, everyMs) => {
           window.busyMs = 0;
-          window.busyLoop = setInterval(() => {
+          window.busy = true;
+          const loop = () => {
+            if (!window.busy) return;
             const from = performance.now();
             while (performance.now() - from < busyMs) {
               // the page's thread does nothing else meanwhile
             }
             window.busyMs += performance.now() - from;
-          }, everyMs);
+            setTimeout(loop, everyMs - busyMs);
+          };
+          loop();
         }, kBusyMs, kBusyEveryMs);
       }
       const began = Date.now();
@@ -220,13 +224,12 @@ for (const busy of [false, true]) {
       await page.keyboard.press("Escape"); // on to the last page
       await nextKeyWait(page, waits);
       await assertScreen(page, picture("screen-001.png"), "the last page");
-      await page.evaluate(() => runner.capture(true));
+      const sounds = await page.evaluate(() => runner.capture(true).then(() => runner.soundsBegun));
       await page.keyboard.press("Escape"); // on to the closing scene
       // Read once the sweeps have been played, in the second after them: the
       // program's Worker reads the screen back meanwhile, and a tone clock kept
       // from running longer than the output's lead would pause the sound.
-      await page.waitForFunction(() => !runner.soundIdle, { polling: 5, timeout: 30000 });
-      await page.waitForFunction(() => runner.soundIdle, { polling: 5, timeout: 30000 });
+      await page.waitForFunction((n) => runner.soundsBegun > n && runner.soundIdle, { polling: 5, timeout: 30000 }, sounds);
       await assertScreen(page, picture("screen-002.png"), "the closing scene after its sweeps");
       if (!busy) await shoot(page, "4-closing-scene");
       await page.waitForFunction(() => !page.running, { timeout: 30000 });
@@ -238,7 +241,7 @@ for (const busy of [false, true]) {
         busyMs: window.busyMs,
       }));
       if (busy) {
-        await page.evaluate(() => clearInterval(window.busyLoop));
+        await page.evaluate(() => (window.busy = false));
         const share = sound.busyMs / (Date.now() - began);
         console.log(`# the page's thread busy ${(share * 100).toFixed(0)}% of the time`);
         assert.ok(share > 0.5, `the page's thread was busy ${(share * 100).toFixed(0)}% of the time`);
@@ -356,7 +359,7 @@ test("a file of one's own, chosen or dropped, opens by its own name, with Linux 
 // The processes that do a page's work: its script, its drawing, its sound.
 const kPageProcesses = new Set(["renderer", "gpu-process", "audio.mojom.AudioService"]);
 
-test("a page waiting for a key uses under 1% of a core over 10 s", async () => {
+test("a page waiting for a key uses under 1% of a core over 10 s", { skip: chromiumOnly }, async () => {
   const { browser, page, close } = await openPage(webDir, 1280, 960);
   try {
     await page.click("#sample");

@@ -7,7 +7,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 
-import { browserProcesses, openPage } from "./browser.mjs";
+import { browserProcesses, chromiumOnly, openPage } from "./browser.mjs";
 import { endOfRun, nextKeyWait, root, webDir } from "./screen.mjs";
 
 const sample = readFileSync(join(root, "samples/COLORS.INC"));
@@ -18,7 +18,7 @@ before(() => {
 });
 after(() => rmSync(work, { recursive: true, force: true }));
 
-test("the manifest passes Chromium's installability check, its icons the build's own", async () => {
+test("the manifest passes Chromium's installability check, its icons the build's own", { skip: chromiumOnly }, async () => {
   const { page, problems, close } = await openPage(webDir, 1280, 960);
   try {
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 30000 });
@@ -78,7 +78,7 @@ function tabMemory(browser) {
   return kilobytes / 1024;
 }
 
-test("ten 65 MB files chosen one after another leave the tab's memory within 50 MB of its first", async () => {
+test("ten 65 MB files chosen one after another leave the tab's memory within 50 MB of its first", { skip: chromiumOnly }, async () => {
   // A full first page of colours, then comment lines to 65 MB: each run waits
   // on its first page, having read only that far.
   const head = sample.subarray(0, sample.indexOf("\r\n#declare Snow3") + 2);

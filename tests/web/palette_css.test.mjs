@@ -11,7 +11,7 @@ import { after, before, test } from "node:test";
 import { fileURLToPath } from "node:url";
 import puppeteer from "puppeteer-core";
 
-import { findChromium } from "./browser.mjs";
+import { chromiumOnly, findChromium } from "./browser.mjs";
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
 const recorder =
@@ -28,6 +28,7 @@ let browser;
 let profile;
 
 before(async () => {
+  if (chromiumOnly) return;
   work = mkdtempSync(join(tmpdir(), "tintdeck-palette-"));
   profile = mkdtempSync(join(tmpdir(), "tintdeck-chromium-"));
   const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
@@ -38,6 +39,7 @@ before(async () => {
 
 after(async () => {
   await browser?.close();
+  if (chromiumOnly) return;
   rmSync(work, { recursive: true, force: true });
   rmSync(profile, { recursive: true, force: true });
 });
@@ -50,7 +52,8 @@ function eightBit(component) {
 }
 
 for (const library of kLibraries) {
-  test(`the CSS palette of ${library.label} computes to its colours`, async () => {
+  // Not a check of the page: it runs once, in Chromium.
+  test(`the CSS palette of ${library.label} computes to its colours`, { skip: chromiumOnly }, async () => {
     const out = join(work, library.label.replace(/\W+/g, "-"));
     execFileSync(recorder, ["--keys", "Esc Esc Esc", "--out", out, ...library.options,
       "--palette", join(out, "p.css"), "--palette", join(out, "p.json"), library.file], { stdio: "ignore" });

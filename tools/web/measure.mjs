@@ -1,14 +1,14 @@
 // Measures the built page in Debian's headless Chromium and prints what it
-// found: the size of each file of the page, as served and gzipped; the time
+// found: the size of each file of the page, as it is and as served compressed
+// (gzip, brotli); the time
 // from opening the page to its first frame of the grid (the median of fresh
 // browsers, each opening the sample library as soon as the page is ready);
 // the processor time of a page waiting for a key over 10 s; and a screenshot
 // of the page at each stage of a run.
 //   node tools/web/measure.mjs [WEB_DIR] [SHOTS_DIR] [RUNS]
 // make web-measure runs it on build/web.
-import { mkdirSync, readdirSync, readFileSync, statSync } from "node:fs";
-import { join } from "node:path";
-import { gzipSync } from "node:zlib";
+import { existsSync, mkdirSync, readdirSync, statSync } from "node:fs";
+import { join, relative } from "node:path";
 
 import { browserProcesses, openPage, processorSeconds } from "../../tests/web/browser.mjs";
 
@@ -25,21 +25,34 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 const pause = (ms) => new Promise((done) => setTimeout(done, ms));
 const kilobytes = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
 
+// Every file of the page, as served: its bytes, and the gzip and brotli forms
+// the build wrote beside it, which tools/web/serve.mjs sends (as a static host
+// does) to a browser that asks for them.
+function files(folder) {
+  return readdirSync(folder).sort().flatMap((name) => {
+    const path = join(folder, name);
+    if (statSync(path).isDirectory()) return files(path);
+    return /\.(br|gz)$/.test(name) ? [] : [path];
+  });
+}
+
 function sizes() {
-  let total = 0;
-  let gzipped = 0;
-  console.log(`size of ${webDir} (bytes; gzip -9):`);
-  for (const name of readdirSync(webDir).sort()) {
-    const path = join(webDir, name);
-    if (!statSync(path).isFile()) continue;
-    const bytes = readFileSync(path);
-    const packed = gzipSync(bytes, { level: 9 }).length;
-    total += bytes.length;
-    gzipped += packed;
-    console.log(`  ${name.padEnd(18)} ${String(bytes.length).padStart(8)}  ${String(packed).padStart(8)}`);
+  const total = { bytes: 0, gzip: 0, brotli: 0 };
+  const size = (path) => (existsSync(path) ? statSync(path).size : null);
+  console.log(`size of ${webDir} as served (bytes; as they are, gzip, brotli):`);
+  for (const path of files(webDir)) {
+    const bytes = statSync(path).size;
+    const gzip = size(`${path}.gz`) ?? bytes;
+    const brotli = size(`${path}.br`) ?? bytes;
+    total.bytes += bytes;
+    total.gzip += gzip;
+    total.brotli += brotli;
+    const name = relative(webDir, path);
+    console.log(`  ${name.padEnd(26)} ${String(bytes).padStart(8)} ${String(gzip).padStart(8)} ${String(brotli).padStart(8)}`);
   }
-  console.log(`  ${"total".padEnd(18)} ${String(total).padStart(8)}  ${String(gzipped).padStart(8)}` +
-    `  (${kilobytes(total)}; ${kilobytes(gzipped)})`);
+  console.log(`  ${"total".padEnd(26)} ${String(total.bytes).padStart(8)} ${String(total.gzip).padStart(8)} ` +
+    `${String(total.brotli).padStart(8)}  (${kilobytes(total.bytes)}; gzip ${kilobytes(total.gzip)}; ` +
+    `brotli ${kilobytes(total.brotli)})`);
 }
 
 // Milliseconds from opening the page: its module ready, the click on the
@@ -138,8 +151,7 @@ async function stages() {
     await press("Escape");
     await shoot("3-page-turn");
     await page.keyboard.press("Escape");
-    await until(page, () => !runner.soundIdle);
-    await until(page, () => runner.soundIdle);
+    await until(page, () => runner.soundsBegun > 0 && runner.soundIdle);
     await shoot("4-closing-scene");
     await ended();
     await shoot("5-end");

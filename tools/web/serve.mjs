@@ -1,8 +1,10 @@
 // Serves a folder on 127.0.0.1 only, for opening the page in a browser:
 //   node tools/web/serve.mjs build/web [PORT]
-// Imported by the browser checks, which serve the page on a free port.
+// Imported by the browser checks, which serve the page on a free port. As a
+// static host does, it sends a file's brotli or gzip form (NAME.br, NAME.gz,
+// which the build writes beside it) to a browser that asks for one.
 import { createServer } from "node:http";
-import { readFile } from "node:fs/promises";
+import { access, readFile } from "node:fs/promises";
 import { extname, join, normalize, resolve, sep } from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -27,10 +29,24 @@ export function serveFolder(root, port = 0) {
       return;
     }
     try {
-      const body = await readFile(file);
+      const accepted = (request.headers["accept-encoding"] ?? "").split(",").map((word) => word.trim().split(";")[0]);
+      let encoding = null;
+      for (const [name, suffix] of [["br", ".br"], ["gzip", ".gz"]]) {
+        if (!accepted.includes(name)) continue;
+        try {
+          await access(file + suffix);
+          encoding = { name, suffix };
+          break;
+        } catch {
+          // not compressed that way
+        }
+      }
+      const body = await readFile(encoding ? file + encoding.suffix : file);
       response.writeHead(200, {
         "Content-Type": kTypes[extname(file)] ?? "application/octet-stream",
         "Cache-Control": "no-store",
+        Vary: "Accept-Encoding",
+        ...(encoding ? { "Content-Encoding": encoding.name } : {}),
       });
       response.end(body);
     } catch {

@@ -71,3 +71,14 @@ configure_file(${CMAKE_CURRENT_SOURCE_DIR}/web/service_worker.js.in
   ${TINTDECK_WEB_OUT}/service_worker.js @ONLY)
 
 add_custom_target(tintdeck_web_page ALL DEPENDS ${tintdeck_page_outputs})
+
+# Each file's brotli and gzip forms beside it, as a static host sends them.
+find_program(TINTDECK_NODE node REQUIRED)
+add_custom_command(
+  OUTPUT ${TINTDECK_WEB_OUT}/tintdeck.wasm.br
+  COMMAND ${TINTDECK_NODE} ${PROJECT_SOURCE_DIR}/tools/web/precompress.mjs ${TINTDECK_WEB_OUT}
+  DEPENDS tintdeck_web tintdeck_web_page ${TINTDECK_WEB_OUT}/tintdeck.wasm ${tintdeck_page_outputs}
+          ${PROJECT_SOURCE_DIR}/tools/web/precompress.mjs
+          ${TINTDECK_WEB_OUT}/service_worker.js
+  VERBATIM)
+add_custom_target(tintdeck_web_compressed ALL DEPENDS ${TINTDECK_WEB_OUT}/tintdeck.wasm.br)

@@ -48,7 +48,8 @@
 //                              bytes as the characters U+0000 to U+00FF
 //
 // For the page's checks: runner.keyWaits (how many times the program began to
-// wait for a key), runner.waitingForKey, runner.soundIdle, runner.firstFrameAt,
+// wait for a key), runner.waitingForKey, runner.soundIdle, runner.soundsBegun
+// (how many times it stopped being idle), runner.firstFrameAt,
 // runner.capture(on) and runner.captured() (the samples the audio output
 // played), runner.screenPixels() (the screen as drawn), runner.sampleRate,
 // runner.audioState, and runner.probe(x, y, hash): each frame's info then
@@ -107,6 +108,7 @@ const runner = (() => {
     ready: new Promise((resolve) => (markReady = resolve)),
     readyAt: null,
     firstFrameAt: null, // performance.now() when the latest run's first frame was drawn
+    soundsBegun: 0, // how many times the speaker began to play after being idle
     onFrame: null,
     onEnd: null,
     onSelection: null,
@@ -234,15 +236,16 @@ const runner = (() => {
     probe(x, y, hash = false) {
       worker.postMessage({ kind: "probe", at: { x, y }, hash });
     },
-    capture(on) {
-      if (audio) audio.node.port.postMessage({ capture: on });
+    async capture(on) {
+      if (audio) (await audio.node).port.postMessage({ capture: on });
     },
     // The samples played since capture(true), as one Int16Array; capturing goes on.
     async captured() {
       if (!audio) return new Int16Array(0);
+      const node = await audio.node;
       const parts = await new Promise((resolve) => {
         captured = resolve;
-        audio.node.port.postMessage({ captured: true, keep: true });
+        node.port.postMessage({ captured: true, keep: true });
       });
       const samples = new Int16Array(parts.reduce((sum, part) => sum + part.length, 0));
       let at = 0;
@@ -271,8 +274,9 @@ const runner = (() => {
     const AudioContextType = window.AudioContext || window.webkitAudioContext;
     if (audio || !AudioContextType) return;
     const context = new AudioContextType();
+    // node: a promise of the worklet's node, once its module is loaded.
     audio = { context, node: null };
-    context.audioWorklet.addModule("tintdeck_audio.js").then(() => {
+    audio.node = context.audioWorklet.addModule("tintdeck_audio.js").then(() => {
       const node = new AudioWorkletNode(context, "tintdeck-speaker", {
         numberOfInputs: 0,
         outputChannelCount: [1],
@@ -293,7 +297,7 @@ const runner = (() => {
         [channel.port2],
       );
       node.connect(context.destination);
-      audio.node = node;
+      return node;
     });
   }
 
@@ -324,6 +328,7 @@ const runner = (() => {
         break;
       }
       case "facts":
+        if (facts.soundIdle && !data.soundIdle) runner.soundsBegun += 1;
         facts = data;
         break;
       case "sound":
