@@ -13,8 +13,9 @@ import { serveFolder } from "../../tools/web/serve.mjs";
 export const kBrowser = process.env.TINTDECK_BROWSER ?? "chromium";
 if (!["chromium", "firefox"].includes(kBrowser)) throw new Error(`TINTDECK_BROWSER=${kBrowser}: chromium or firefox`);
 // For the node:test option skip of a check that asks Chromium's own protocol
-// for what it measures (its processes, its installability check).
-export const chromiumOnly = kBrowser === "chromium" ? false : "Chromium's own protocol measures this";
+// for what it measures, emulates or grants (its processes, its installability
+// check, a phone's touch screen, the clipboard's permissions).
+export const chromiumOnly = kBrowser === "chromium" ? false : "it takes Chromium's own protocol";
 
 function onPath(names, what) {
   for (const folder of (process.env.PATH ?? "").split(delimiter)) {

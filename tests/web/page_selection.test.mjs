@@ -7,7 +7,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 
-import { openPage } from "./browser.mjs";
+import { chromiumOnly, openPage } from "./browser.mjs";
 import { assertScreen, differingPixels, endOfRun, nextKeyWait, record, webDir } from "./screen.mjs";
 
 let work;
@@ -16,7 +16,8 @@ before(() => {
 });
 after(() => rmSync(work, { recursive: true, force: true }));
 
-test("Ctrl+C and the Copy button copy the colour under the cursor, which the live region reads", async () => {
+// The clipboard's permissions are granted through Chromium's own protocol.
+test("Ctrl+C and the Copy button copy the colour under the cursor, which the live region reads", { skip: chromiumOnly }, async () => {
   const { browser, page, origin, problems, close } = await openPage(webDir, 1280, 960);
   try {
     await browser.defaultBrowserContext().overridePermissions(origin, ["clipboard-read", "clipboard-sanitized-write"]);
@@ -54,7 +55,8 @@ test("Ctrl+C and the Copy button copy the colour under the cursor, which the liv
   }
 });
 
-test("on a phone of 390 x 844 a run is browsed, painted and ended by taps alone", async () => {
+// Chromium's own protocol emulates the phone's touch screen.
+test("on a phone of 390 x 844 a run is browsed, painted and ended by taps alone", { skip: chromiumOnly }, async () => {
   // Home, two rows down and five cells on is where the tap goes on the
   // first page; on the last page, Home, a row down and three cells on.
   const toFirst = "Home Down Down Right Right Right Right Right";

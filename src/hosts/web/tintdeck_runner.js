@@ -89,10 +89,12 @@ const runner = (() => {
     return new Promise((resolve) => waiting.set(id, resolve));
   }
 
-  // The screen's box in device pixels, which the Worker lays the frame in.
+  // The screen's box in whole device pixels, which the Worker lays the frame
+  // in: a box of 292.67 CSS pixels at three device pixels to one holds 878.
   function outputSize() {
     const ratio = window.devicePixelRatio || 1;
-    return { width: Math.round(box.clientWidth * ratio), height: Math.round(box.clientHeight * ratio) };
+    const rect = box.getBoundingClientRect();
+    return { width: Math.floor(rect.width * ratio + 0.01), height: Math.floor(rect.height * ratio + 0.01) };
   }
 
   function placeCanvas(frame) {

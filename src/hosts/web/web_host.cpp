@@ -242,10 +242,15 @@ const CanvasFrame& WebHost::Present(int outputWidth, int outputHeight) {
   }
   canvas_.width = image.width;
   canvas_.height = image.height;
-  canvas_.plan = PlanFrame(image.width, image.height, outputWidth, outputHeight);
+  // The frame is a whole multiple of the monitor's face where one fits. The
+  // picture is drawn crisp there when the frame has a device pixel at least
+  // for each of its pixels; the text screen in a face of 320 x 240 is shrunk
+  // with filtering instead, as is everything in an output too small for one.
   const FrameRect whole = WholeMultipleFrame(outputWidth, outputHeight);
-  canvas_.crisp = whole.width > 0;
-  if (canvas_.crisp) canvas_.plan.frame = whole;
+  canvas_.plan = whole.width > 0 ? PlanFrame(image.width, image.height, whole.width, whole.height)
+                                 : PlanFrame(image.width, image.height, outputWidth, outputHeight);
+  if (whole.width > 0) canvas_.plan.frame = whole;
+  canvas_.crisp = whole.width >= image.width && whole.height >= image.height;
   canvas_.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
   const uint8_t* rgb = image.rgb.data();
   for (uint32_t& pixel : canvas_.pixels) {

@@ -36,10 +36,10 @@ struct CanvasFrame {
   std::vector<uint32_t> pixels;  // width x height, R G B A bytes
   FramePlan plan;
   bool blinking = false;  // the picture changes with the text screen's blink
-  // The frame is a whole multiple of the monitor's face: the picture is drawn
-  // there with each pixel a block of whole output pixels, never blended.
-  // Otherwise it is smaller than the face, enlarged by the plan's whole
-  // numbers and shrunk the last bit with filtering.
+  // The frame is a whole multiple of the monitor's face with an output pixel
+  // at least for each of the picture's: the picture is drawn there with each
+  // pixel a block of whole output pixels, never blended. Otherwise it is
+  // enlarged by the plan's whole numbers and shrunk the last bit with filtering.
   bool crisp = false;
 };
 
