@@ -43,8 +43,8 @@ export function findFirefox() {
 
 // Firefox plays sound only through a sound server: a PulseAudio of the
 // checks' own, playing into a null sink, so that a machine without a sound
-// card still runs the page's audio output at its real pace. Started once, it
-// ends with the checks.
+// card still runs the page's audio output at its real pace. Started once for
+// the checks of a file.
 let soundServer = null;
 async function startSoundServer() {
   if (soundServer) return soundServer;
@@ -53,7 +53,9 @@ async function startSoundServer() {
   const env = { ...process.env, HOME: folder, XDG_RUNTIME_DIR: folder, XDG_CONFIG_HOME: folder };
   const daemon = spawn(
     onPath(["pulseaudio"], "pulseaudio"),
-    ["--daemonize=no", "-n", "--exit-idle-time=-1", "--use-pid-file=no", "--disallow-exit",
+    // It ends with the checks, or a minute after its last browser if they
+    // are cut short.
+    ["--daemonize=no", "-n", "--exit-idle-time=60", "--use-pid-file=no", "--disallow-exit",
       "--load=module-null-sink", `--load=module-native-protocol-unix socket=${socket} auth-anonymous=1`],
     { env, stdio: "ignore" },
   );
