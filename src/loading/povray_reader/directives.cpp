@@ -26,7 +26,19 @@ constexpr std::array<std::string_view, 6> kNeverRun = {"fopen", "fclose", "read"
 
 }  // namespace
 
+// A directive met while another reads its values runs inside it; a file can
+// nest them without end (a loop whose #end stands where a value belongs), so
+// the nesting is bounded as deep as an expression's.
 void Interpreter::RunDirective(const Tok& directive) {
+  struct Nesting {
+    int& depth;
+    explicit Nesting(int& d) : depth(d) { ++depth; }
+    ~Nesting() { --depth; }
+  } nesting(directiveDepth_);
+  if (directiveDepth_ > kMaxNesting) {
+    throw EndOfReading{"directives run inside each other deeper than " +
+                       std::to_string(kMaxNesting) + " levels, at " + Where(directive)};
+  }
   const std::string_view name = directive.Text();
   if (name == "declare" || name == "local") {
     Declare(directive, name == "local");

@@ -175,6 +175,7 @@ class Interpreter {
   int64_t steps_ = 0;
   int macroDepth_ = 0;
   int expressionDepth_ = 0;
+  int directiveDepth_ = 0;
   MacroShapes macroShapes_{};  // by length: the first letters of macro names
   double version_ = 3.7;
   Tok end_;

@@ -116,8 +116,19 @@ TEST(PovrayBounds, DirectivesInsideConditions) {
   };
   for (const std::string& text : texts) {
     const Reading reading(text);
+    SCOPED_TRACE(text);
     EXPECT_FALSE(reading.Notes().empty() && reading.reader->Skipped() == 0) << text;
   }
+}
+
+// Found by fuzzing: each round of a loop whose #end stands where a
+// declaration's '=' belongs runs inside the last.
+TEST(PovrayBounds, DirectivesInsideDirectivesAreBounded) {
+  const Reading reading("#declare A = rgb 1;\n#while (1) #declare E\n#end\n");
+  EXPECT_EQ(reading.Names(), (std::vector<std::string>{"A"}));
+  EXPECT_EQ(reading.Notes(),
+            "reading ended, directives run inside each other deeper than 100 levels, at MAIN.POV "
+            "line 3\n");
 }
 
 TEST(PovrayBounds, HostileNestingIsRefused) {
@@ -130,7 +141,9 @@ TEST(PovrayBounds, HostileNestingIsRefused) {
   std::string chain;
   for (int i = 0; i < 5000; ++i) chain += "#declare A = ";
   const Reading directives(chain + "1;\n#declare B = rgb 1;\n");
-  EXPECT_EQ(directives.reader->FirstSkipped().at(0).why, "nested deeper than 100 levels");
+  EXPECT_EQ(directives.Notes(),
+            "reading ended, directives run inside each other deeper than 100 levels, at MAIN.POV "
+            "line 1\n");
   std::string sizes;
   for (int i = 0; i < 10000; ++i) sizes += "[1]";
   const Reading dimensions("#declare P = array" + sizes + ";\n");
