@@ -18,6 +18,7 @@
 #include "machine/wall_clock.hpp"
 #include "services/screen/screen_image.hpp"
 #include "services/sound_keys_clock/tick_clock.hpp"
+#include "services/text_file/typed_text.hpp"
 
 namespace tintdeck {
 
@@ -37,34 +38,6 @@ bool AnyBlinkingCell(const VideoState& video) {
     if ((cell.attribute & 0x80) != 0) return true;
   }
   return false;
-}
-
-// How many bytes the UTF-8 sequence at text's start takes, or 0 when it is
-// not one (a stray continuation byte, a cut or overlong sequence, a surrogate).
-std::size_t Utf8SequenceLength(std::string_view text) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xbf;  // the bounds of the second byte
-  if (lead >= 0xc2 && lead <= 0xdf) {
-    length = 2;
-  } else if (lead >= 0xe0 && lead <= 0xef) {
-    length = 3;
-    if (lead == 0xe0) low = 0xa0;
-    if (lead == 0xed) high = 0x9f;
-  } else if (lead >= 0xf0 && lead <= 0xf4) {
-    length = 4;
-    if (lead == 0xf0) low = 0x90;
-    if (lead == 0xf4) high = 0x8f;
-  } else {
-    return 0;
-  }
-  if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (byte(i) < 0x80 || byte(i) > 0xbf) return 0;
-  }
-  return length;
 }
 
 }  // namespace

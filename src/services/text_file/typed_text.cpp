@@ -4,11 +4,7 @@
 
 namespace tintdeck {
 
-namespace {
-
-// The length of the UTF-8 character at the start of text, or 0 when its bytes
-// are not one (a stray continuation byte, a cut, overlong or surrogate form).
-std::size_t CharacterLength(std::string_view text) {
+std::size_t Utf8SequenceLength(std::string_view text) {
   const auto byte = [&](std::size_t i) { return static_cast<uint8_t>(text[i]); };
   const uint8_t lead = byte(0);
   std::size_t length = 0;
@@ -35,6 +31,8 @@ std::size_t CharacterLength(std::string_view text) {
   return length;
 }
 
+namespace {
+
 void AddOctal(std::string& quoted, uint8_t byte) {
   quoted += '\\';
   quoted += static_cast<char>('0' + (byte >> 6));
@@ -48,7 +46,7 @@ std::string OnOneLine(std::string_view text) {
   std::string quoted;
   while (!text.empty()) {
     const uint8_t c = static_cast<uint8_t>(text.front());
-    const std::size_t length = CharacterLength(text);
+    const std::size_t length = Utf8SequenceLength(text);
     // U+0080 to U+009F, the C1 controls, are C2 80 to C2 9F.
     const bool c1Control = length == 2 && c == 0xc2 && static_cast<uint8_t>(text[1]) < 0xa0;
     if (c == '\n') {

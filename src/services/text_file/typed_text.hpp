@@ -4,10 +4,16 @@
 // line or act on the terminal.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace tintdeck {
+
+// How many bytes the UTF-8 character at text's start takes, or 0 when its
+// bytes are not one (a stray continuation byte, a cut, overlong or surrogate
+// form).
+std::size_t Utf8SequenceLength(std::string_view text);
 
 // The text with a line feed, carriage return and tab as \n, \r and \t, every
 // other control character (C0, DEL, and C1 as UTF-8) and every byte that is

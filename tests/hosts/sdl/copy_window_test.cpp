@@ -29,53 +29,21 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::CloseDisplay;
-using testing::Property;
+using testing::SendKey;
+using testing::ViewerWindow;
 using testing::XServer;
 
-std::optional<::Window> ViewerWindow(::Display* display, pid_t pid) {
-  ::Window root = 0, parent = 0;
-  ::Window* children = nullptr;
-  unsigned int count = 0;
-  XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
-  std::optional<::Window> found;
-  for (unsigned int i = 0; i < count && !found; ++i) {
-    const auto owner = Property(display, children[i], "_NET_WM_PID", XA_CARDINAL);
-    XWindowAttributes attributes{};
-    if (owner && owner->size() >= sizeof(long) &&
-        *reinterpret_cast<const long*>(owner->data()) == pid &&
-        XGetWindowAttributes(display, children[i], &attributes) != 0 &&
-        attributes.map_state == IsViewable) {
-      found = children[i];
-    }
-  }
-  if (children != nullptr) XFree(children);
-  return found;
-}
-
-void Send(::Display* display, ::Window window, KeySym symbol, unsigned int state, bool press) {
-  XKeyEvent key{};
-  key.display = display;
-  key.window = window;
-  key.root = DefaultRootWindow(display);
-  key.same_screen = True;
-  key.keycode = XKeysymToKeycode(display, symbol);
-  key.state = state;
-  key.type = press ? KeyPress : KeyRelease;
-  XSendEvent(display, window, True, press ? KeyPressMask : KeyReleaseMask,
-             reinterpret_cast<XEvent*>(&key));
-}
-
 void Tap(::Display* display, ::Window window, KeySym symbol) {
-  Send(display, window, symbol, 0, true);
-  Send(display, window, symbol, 0, false);
+  SendKey(display, window, symbol, 0, true);
+  SendKey(display, window, symbol, 0, false);
   XFlush(display);
 }
 
 void CtrlC(::Display* display, ::Window window) {
-  Send(display, window, XK_Control_L, 0, true);
-  Send(display, window, XK_c, ControlMask, true);
-  Send(display, window, XK_c, ControlMask, false);
-  Send(display, window, XK_Control_L, ControlMask, false);
+  SendKey(display, window, XK_Control_L, 0, true);
+  SendKey(display, window, XK_c, ControlMask, true);
+  SendKey(display, window, XK_c, ControlMask, false);
+  SendKey(display, window, XK_Control_L, ControlMask, false);
   XFlush(display);
 }
 

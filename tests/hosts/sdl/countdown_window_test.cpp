@@ -39,6 +39,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using testing::CloseDisplay;
 using testing::Property;
+using testing::ViewerWindow;
 using testing::XServer;
 
 // The countdown shows at least this many of its circles' pictures: at one
@@ -125,26 +126,6 @@ RecordedCountdown RecordCountdown(const std::string& file) {
   return recorded;
 }
 
-std::optional<::Window> ViewerWindow(::Display* display, pid_t pid) {
-  ::Window root = 0, parent = 0;
-  ::Window* children = nullptr;
-  unsigned int count = 0;
-  XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
-  std::optional<::Window> found;
-  for (unsigned int i = 0; i < count && !found; ++i) {
-    const auto owner = Property(display, children[i], "_NET_WM_PID", XA_CARDINAL);
-    XWindowAttributes attributes{};
-    if (owner && owner->size() >= sizeof(long) &&
-        *reinterpret_cast<const long*>(owner->data()) == pid &&
-        XGetWindowAttributes(display, children[i], &attributes) != 0 &&
-        attributes.map_state == IsViewable) {
-      found = children[i];
-    }
-  }
-  if (children != nullptr) XFree(children);
-  return found;
-}
-
 // The window's frame as the X server holds it now, 0x00RRGGBB pixels. Only
 // copied here, and hashed once it differs from the last: the copies keep
 // pace with the window's frames, on a slow (sanitized) build too.
@@ -171,16 +152,8 @@ std::optional<std::vector<uint32_t>> WindowPixels(::Display* display, ::Window w
 }
 
 void PressEsc(::Display* display, ::Window window) {
-  XKeyEvent key{};
-  key.display = display;
-  key.window = window;
-  key.root = DefaultRootWindow(display);
-  key.same_screen = True;
-  key.keycode = XKeysymToKeycode(display, XK_Escape);
-  key.type = KeyPress;
-  XSendEvent(display, window, True, KeyPressMask, reinterpret_cast<XEvent*>(&key));
-  key.type = KeyRelease;
-  XSendEvent(display, window, True, KeyReleaseMask, reinterpret_cast<XEvent*>(&key));
+  testing::SendKey(display, window, XK_Escape, 0, true);
+  testing::SendKey(display, window, XK_Escape, 0, false);
   XFlush(display);
 }
 

@@ -32,21 +32,9 @@ using testing::CloseDisplay;
 using testing::Property;
 using testing::XServer;
 
+// The viewer's window as soon as it is there, mapped or not.
 std::optional<::Window> ViewerWindow(::Display* display, pid_t pid) {
-  ::Window root = 0, parent = 0;
-  ::Window* children = nullptr;
-  unsigned int count = 0;
-  XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
-  std::optional<::Window> found;
-  for (unsigned int i = 0; i < count && !found; ++i) {
-    const auto owner = Property(display, children[i], "_NET_WM_PID", XA_CARDINAL);
-    if (owner && owner->size() >= sizeof(long) &&
-        *reinterpret_cast<const long*>(owner->data()) == pid) {
-      found = children[i];
-    }
-  }
-  if (children != nullptr) XFree(children);
-  return found;
+  return testing::WindowOfProcess(display, pid, [](::Window) { return true; });
 }
 
 // Whether process pid has the file open, as its descriptors in /proc show.

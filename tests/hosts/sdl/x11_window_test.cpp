@@ -33,23 +33,10 @@ using testing::XServer;
 // The top-level window whose _NET_WM_PID is pid, once its title and its icon
 // (set after the title) are there.
 std::optional<::Window> WindowOf(::Display* display, pid_t pid) {
-  ::Window root = 0, parent = 0;
-  ::Window* children = nullptr;
-  unsigned int count = 0;
-  XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
-  std::optional<::Window> found;
-  for (unsigned int i = 0; i < count && !found; ++i) {
-    const auto owner = Property(display, children[i], "_NET_WM_PID", XA_CARDINAL);
-    if (owner && owner->size() >= sizeof(long) &&
-        *reinterpret_cast<const long*>(owner->data()) == pid &&
-        Property(display, children[i], "_NET_WM_NAME",
-                 XInternAtom(display, "UTF8_STRING", False)) &&
-        Property(display, children[i], "_NET_WM_ICON", XA_CARDINAL)) {
-      found = children[i];
-    }
-  }
-  if (children != nullptr) XFree(children);
-  return found;
+  return testing::WindowOfProcess(display, pid, [display](::Window window) {
+    return Property(display, window, "_NET_WM_NAME", XInternAtom(display, "UTF8_STRING", False)) &&
+           Property(display, window, "_NET_WM_ICON", XA_CARDINAL);
+  });
 }
 
 TEST(X11Window, TitleInUtf8AsTypedWithTheIconAndClass) {

@@ -75,6 +75,50 @@ inline std::optional<std::vector<unsigned char>> Property(::Display* display, ::
   return value;
 }
 
+// The top-level window whose _NET_WM_PID is pid and that also meets `ready`
+// (mapped, titled: what the test waits for), if there is one yet.
+template <class Ready>
+std::optional<::Window> WindowOfProcess(::Display* display, pid_t pid, Ready&& ready) {
+  ::Window root = 0, parent = 0;
+  ::Window* children = nullptr;
+  unsigned int count = 0;
+  XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+  std::optional<::Window> found;
+  for (unsigned int i = 0; i < count && !found; ++i) {
+    const auto owner = Property(display, children[i], "_NET_WM_PID", XA_CARDINAL);
+    if (owner && owner->size() >= sizeof(long) &&
+        *reinterpret_cast<const long*>(owner->data()) == pid && ready(children[i])) {
+      found = children[i];
+    }
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+// The viewer's window once it is on the screen.
+inline std::optional<::Window> ViewerWindow(::Display* display, pid_t pid) {
+  return WindowOfProcess(display, pid, [display](::Window window) {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display, window, &attributes) != 0 &&
+           attributes.map_state == IsViewable;
+  });
+}
+
+// A key press or release sent to the window as the X server would deliver it.
+inline void SendKey(::Display* display, ::Window window, KeySym symbol, unsigned int state,
+                    bool press) {
+  XKeyEvent key{};
+  key.display = display;
+  key.window = window;
+  key.root = DefaultRootWindow(display);
+  key.same_screen = True;
+  key.keycode = XKeysymToKeycode(display, symbol);
+  key.state = state;
+  key.type = press ? KeyPress : KeyRelease;
+  XSendEvent(display, window, True, press ? KeyPressMask : KeyReleaseMask,
+             reinterpret_cast<XEvent*>(&key));
+}
+
 struct CloseDisplay {
   void operator()(::Display* display) const { XCloseDisplay(display); }
 };
