@@ -5,9 +5,9 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "services/text_file/typed_text.hpp"
 #include "hosts/command_line/standard_streams.hpp"
 #include "hosts/command_line/version.hpp"
+#include "services/text_file/typed_text.hpp"
 
 namespace tintdeck {
 

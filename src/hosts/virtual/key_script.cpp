@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "services/text_file/typed_text.hpp"
 #include "hosts/virtual/key_names.hpp"
+#include "services/text_file/typed_text.hpp"
 
 namespace tintdeck {
 

@@ -13,7 +13,6 @@
 #include <regex>
 #include <string_view>
 
-#include "services/text_file/typed_text.hpp"
 #include "hosts/virtual/key_script.hpp"
 #include "hosts/virtual/palette_files.hpp"
 #include "hosts/virtual/png_file.hpp"
@@ -21,6 +20,7 @@
 #include "hosts/virtual/wav_file.hpp"
 #include "services/screen/screen_image.hpp"
 #include "services/services.hpp"
+#include "services/text_file/typed_text.hpp"
 
 namespace tintdeck {
 
