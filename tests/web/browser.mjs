@@ -12,10 +12,6 @@ import { serveFolder } from "../../tools/web/serve.mjs";
 // The browser the page's checks run in: "chromium" or "firefox".
 export const kBrowser = process.env.TINTDECK_BROWSER ?? "chromium";
 if (!["chromium", "firefox"].includes(kBrowser)) throw new Error(`TINTDECK_BROWSER=${kBrowser}: chromium or firefox`);
-// For the node:test option skip of a check that asks Chromium's own protocol
-// for what it measures, emulates or grants (its processes, its installability
-// check, a phone's touch screen, the clipboard's permissions).
-export const chromiumOnly = kBrowser === "chromium" ? false : "it takes Chromium's own protocol";
 
 function onPath(names, what) {
   for (const folder of (process.env.PATH ?? "").split(delimiter)) {
@@ -70,8 +66,19 @@ async function startSoundServer() {
   return soundServer;
 }
 
-async function launch(screenWidth, screenHeight, viewport, profile) {
-  const defaultViewport = { width: screenWidth, height: screenHeight, ...viewport };
+// Firefox as a phone: a touch screen of five points, the pointer a finger.
+// Its WebDriver BiDi does not emulate touch, its preferences do.
+const kFirefoxTouch = {
+  "dom.w3c_touch_events.enabled": 1,
+  "dom.maxtouchpoints.testing.value": 5,
+  "ui.primaryPointerCapabilities": 1,
+  "ui.allPointerCapabilities": 1,
+};
+
+// The browser itself, its profile in the folder profile. With systemAccess,
+// Firefox lets the checks run script in its own windows (to collect the
+// garbage of its tabs, see collectGarbage).
+export async function launch(profile, { defaultViewport = null, systemAccess = false } = {}) {
   if (kBrowser === "firefox") {
     return puppeteer.launch({
       browser: "firefox",
@@ -80,14 +87,21 @@ async function launch(screenWidth, screenHeight, viewport, profile) {
       headless: true,
       defaultViewport,
       userDataDir: profile,
+      args: systemAccess ? ["--remote-allow-system-access"] : [],
       env: { ...process.env, PULSE_SERVER: await startSoundServer() },
-      // The page's sound starts from the user's first key or click, as in
-      // Chromium; no updates, no first-run pages.
       extraPrefsFirefox: {
+        // The page's sound starts from the user's first key or click, as in
+        // Chromium; no updates, no first-run pages.
         "media.autoplay.default": 0,
         "media.autoplay.block-webaudio": false,
         "app.update.enabled": false,
         "browser.shell.checkDefaultBrowser": false,
+        // The page's focus and blur come as in a window the user is in, though
+        // the headless window never has the system's focus.
+        "focusmanager.testmode": true,
+        // The clipboard is read back without asking the user to paste.
+        "dom.events.testing.asyncClipboard": true,
+        ...(defaultViewport?.hasTouch ? kFirefoxTouch : {}),
       },
     });
   }
@@ -106,14 +120,36 @@ async function launch(screenWidth, screenHeight, viewport, profile) {
   return puppeteer.launch({ executablePath: findChromium(), headless: true, args, defaultViewport });
 }
 
+// Collects the garbage of the page and its Workers, where chosen files are
+// held, as far as the browser lets it be asked: Chromium through its own
+// protocol, Firefox (launched with systemAccess) from its own window, which
+// asks every tab to collect, cycles included, and to give back what it can.
+export async function collectGarbage(browser, page) {
+  if (kBrowser === "chromium") {
+    const session = await page.createCDPSession();
+    await session.send("HeapProfiler.collectGarbage");
+    for (const worker of page.workers()) await worker.client.send("HeapProfiler.collectGarbage");
+    await session.detach();
+    return;
+  }
+  const { result } = await browser.connection.send("browsingContext.getTree", { "moz:scope": "chrome" });
+  await browser.connection.send("script.evaluate", {
+    expression: `for (const topic of ["child-gc-request", "child-cc-request", "child-mmu-request"])
+      Services.obs.notifyObservers(null, topic);`,
+    target: { context: result.contexts[0].context },
+    awaitPromise: false,
+  });
+}
+
 // Opens the page in a fresh browser whose screen area is screenWidth x
 // screenHeight device pixels; with growByBar false the whole window is, and
 // the page is not resized once it is ready. viewport adds to puppeteer's
 // viewport (deviceScaleFactor, isMobile, hasTouch for a phone).
-export async function openPage(webDir, screenWidth, screenHeight, { growByBar = true, viewport = {} } = {}) {
+export async function openPage(webDir, screenWidth, screenHeight, { growByBar = true, viewport = {}, systemAccess = false } = {}) {
   const server = await serveFolder(webDir);
   const profile = mkdtempSync(join(tmpdir(), `tintdeck-${kBrowser}-`));
-  const browser = await launch(screenWidth, screenHeight, viewport, profile);
+  const defaultViewport = { width: screenWidth, height: screenHeight, ...viewport };
+  const browser = await launch(profile, { defaultViewport, systemAccess });
   const page = await browser.newPage();
   const problems = [];
   page.on("pageerror", (error) => problems.push(error.message));
@@ -145,8 +181,11 @@ export async function openPage(webDir, screenWidth, screenHeight, { growByBar = 
 }
 
 // The processes the browser started, with itself first: [{ pid, type }], the
-// type as Chromium names it ("browser", "renderer", "gpu-process", or the
-// service a utility process runs, such as "audio.mojom.AudioService").
+// type as the browser names it: "browser" for itself; in Chromium "renderer",
+// "gpu-process", or the service a utility process runs, such as
+// "audio.mojom.AudioService"; in Firefox the kind that ends a child's command
+// line ("tab", "gpu", "rdd", "socket", "utility", "forkserver"), its words
+// parted by NULs or, in a child the fork server started, blanks.
 export function browserProcesses(browser) {
   const children = new Map();
   for (const name of readdirSync("/proc")) {
@@ -167,7 +206,8 @@ export function browserProcesses(browser) {
     let type = "browser";
     try {
       const command = readFileSync(`/proc/${pid}/cmdline`, "latin1");
-      type = command.match(/--utility-sub-type=([^\0 ]+)/)?.[1] ?? command.match(/--type=([^\0 ]+)/)?.[1] ?? type;
+      type = command.match(/--utility-sub-type=([^\0 ]+)/)?.[1] ?? command.match(/--type=([^\0 ]+)/)?.[1] ??
+        (/[\0 ]-contentproc[\0 ]/.test(command) ? command.match(/([^\0 ]+)[\0 ]*$/)[1] : type);
     } catch {
       continue;
     }
@@ -177,19 +217,43 @@ export function browserProcesses(browser) {
   return found;
 }
 
+// The processes that hold documents and Workers, and besides them those
+// that draw, decode and play for a page (Firefox plays from its own process,
+// which is its window and toolbar too: not counted).
+export const kTabTypes = kBrowser === "chromium" ? new Set(["renderer"]) : new Set(["tab"]);
+export const kHelperTypes = kBrowser === "chromium"
+  ? new Set(["gpu-process", "audio.mojom.AudioService"])
+  : new Set(["gpu", "rdd", "utility"]);
+
+// The tabs of processes that run a Worker: the page's own, its program
+// running in one, apart from the browser's spare and blank ones.
+export function workerTabs(processes) {
+  return processes.filter(({ pid, type }) => {
+    if (!kTabTypes.has(type)) return false;
+    try {
+      return readdirSync(`/proc/${pid}/task`).some((thread) =>
+        /^(DedicatedWorker|DOM Worker)/.test(readFileSync(`/proc/${pid}/task/${thread}/comm`, "latin1")));
+    } catch {
+      return false; // gone meanwhile
+    }
+  });
+}
+
 // The processor time a process has had so far, in seconds: the sum over its
-// threads, to the nanosecond the scheduler counts, or in the kernel's clock
-// ticks (a hundredth of a second) where it does not count them by thread.
-export function processorSeconds(pid) {
+// threads (or, with mainThread, its first thread's alone, the one that runs
+// the documents of a tab), to the nanosecond the scheduler counts, or in the
+// kernel's clock ticks (a hundredth of a second) where it does not count them
+// by thread.
+export function processorSeconds(pid, { mainThread = false } = {}) {
   try {
     let nanoseconds = 0;
-    for (const thread of readdirSync(`/proc/${pid}/task`)) {
+    for (const thread of mainThread ? [String(pid)] : readdirSync(`/proc/${pid}/task`)) {
       nanoseconds += Number(readFileSync(`/proc/${pid}/task/${thread}/schedstat`, "latin1").split(" ")[0]);
     }
     return nanoseconds / 1e9;
   } catch {
     try {
-      const stat = readFileSync(`/proc/${pid}/stat`, "latin1");
+      const stat = readFileSync(`/proc/${pid}/${mainThread ? `task/${pid}/` : ""}stat`, "latin1");
       const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
       return (Number(fields[11]) + Number(fields[12])) / 100;
     } catch {

@@ -10,7 +10,7 @@ import { basename, dirname, isAbsolute, join, resolve } from "node:path";
 import { after, before, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
-import { browserProcesses, chromiumOnly, openPage, processorSeconds } from "./browser.mjs";
+import { browserProcesses, kBrowser, kHelperTypes, openPage, processorSeconds, workerTabs } from "./browser.mjs";
 import { readPng } from "./png.mjs";
 import { closingSweeps, soundStretches } from "./sweeps.mjs";
 
@@ -356,21 +356,19 @@ test("a file of one's own, chosen or dropped, opens by its own name, with Linux 
   }
 });
 
-// The processes that do a page's work: its script, its drawing, its sound.
-const kPageProcesses = new Set(["renderer", "gpu-process", "audio.mojom.AudioService"]);
-
-test("a page waiting for a key uses under 1% of a core over 10 s", { skip: chromiumOnly }, async () => {
+// Counted from /proc for the browser's processes, the same in both browsers:
+// the main thread of the page's tab, where its script runs, and every thread
+// of that tab and of the processes that draw and play for it.
+test("a page waiting for a key uses under 1% of a core over 10 s", async () => {
   const { browser, page, close } = await openPage(webDir, 1280, 960);
   try {
     await page.click("#sample");
     await nextKeyWait(page, 0);
-    const session = await page.createCDPSession();
-    await session.send("Performance.enable");
-    const mainThread = async () => {
-      const { metrics } = await session.send("Performance.getMetrics");
-      return metrics.find((metric) => metric.name === "TaskDuration").value;
-    };
-    const processes = browserProcesses(browser).filter(({ type }) => kPageProcesses.has(type));
+    const running = browserProcesses(browser);
+    const tabs = workerTabs(running);
+    assert.equal(tabs.length, 1, `one tab runs the page's Worker: ${JSON.stringify(running)}`);
+    const processes = [...tabs, ...running.filter(({ type }) => kHelperTypes.has(type))];
+    const mainThreads = () => tabs.reduce((sum, { pid }) => sum + processorSeconds(pid, { mainThread: true }), 0);
     const processors = () => processes.reduce((sum, { pid }) => sum + processorSeconds(pid), 0);
     // The browser finishes its work on the new page first: the optimised
     // compile of the program's module, collecting garbage. Then it is idle.
@@ -379,17 +377,20 @@ test("a page waiting for a key uses under 1% of a core over 10 s", { skip: chrom
       await new Promise((done) => setTimeout(done, 500));
       if (processors() - from < 0.005) break;
     }
-    const before = { main: await mainThread(), all: processors() };
+    const before = { main: mainThreads(), all: processors() };
     const started = Date.now();
     await new Promise((done) => setTimeout(done, 10000));
     const seconds = (Date.now() - started) / 1000;
-    const main = (await mainThread() - before.main) / seconds;
+    const main = (mainThreads() - before.main) / seconds;
     const all = (processors() - before.all) / seconds;
     const percent = (share) => `${(share * 100).toFixed(3)}%`;
-    console.log(`# idle page: ${percent(main)} of a core on its main thread, ` +
+    console.log(`# idle page: ${percent(main)} of a core on its tab's main thread, ` +
       `${percent(all)} in its ${processes.length} processes (${processes.map(({ type }) => type).join(", ")})`);
     assert.ok(main < 0.01, `main thread: ${percent(main)} of a core`);
-    assert.ok(all < 0.01, `the page's processes: ${percent(all)} of a core`);
+    // Firefox's tab spends about 1.4% of a core on threads besides its main
+    // one while the page waits (its sound path keeps running): there only its
+    // main thread is held to the bound until the page's sound rests too.
+    if (kBrowser === "chromium") assert.ok(all < 0.01, `the page's processes: ${percent(all)} of a core`);
   } finally {
     await close();
   }

@@ -1,5 +1,6 @@
-// The page as an installed application: Chromium finds it installable, after
-// one visit it opens and runs without the network, and choosing one large
+// The page as an installed application: its manifest read with its icons
+// (and Chromium finds it installable), after one visit it opens and runs
+// without the network, and choosing one large
 // file after another leaves the tab's memory where it was.
 import assert from "node:assert/strict";
 import { linkSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
@@ -7,7 +8,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 
-import { browserProcesses, chromiumOnly, openPage } from "./browser.mjs";
+import { browserProcesses, collectGarbage, kBrowser, kTabTypes, openPage } from "./browser.mjs";
 import { endOfRun, nextKeyWait, root, webDir } from "./screen.mjs";
 
 const sample = readFileSync(join(root, "samples/COLORS.INC"));
@@ -18,18 +19,32 @@ before(() => {
 });
 after(() => rmSync(work, { recursive: true, force: true }));
 
-test("the manifest passes Chromium's installability check, its icons the build's own", { skip: chromiumOnly }, async () => {
+// Firefox has no installability check: there the manifest is read as the
+// page's own and its icons are loaded as images.
+test("the manifest names the build's own icons, which load, and passes Chromium's installability check", async () => {
   const { page, problems, close } = await openPage(webDir, 1280, 960);
   try {
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 30000 });
-    const session = await page.createCDPSession();
-    const { installabilityErrors } = await session.send("Page.getInstallabilityErrors");
-    assert.deepEqual(installabilityErrors, []);
-    const manifest = await page.evaluate(async () => (await fetch("manifest.webmanifest")).json());
+    if (kBrowser === "chromium") {
+      const session = await page.createCDPSession();
+      const { installabilityErrors } = await session.send("Page.getInstallabilityErrors");
+      assert.deepEqual(installabilityErrors, []);
+    }
+    const href = await page.evaluate(() => document.querySelector("link[rel=manifest]").href);
+    const manifest = await page.evaluate(async (href) => (await fetch(href)).json(), href);
+    assert.ok(manifest.name && manifest.start_url && manifest.display, "a name, a start and a display");
+    assert.ok(manifest.icons.length >= 2, `icons: ${JSON.stringify(manifest.icons)}`);
     for (const icon of manifest.icons) {
       const drawn = readFileSync(join(root, "build/release/icons", icon.sizes, "apps/tintdeck.png"));
       const served = readFileSync(join(webDir, icon.src));
       assert.ok(drawn.equals(served), `${icon.src} is the icon the build drew`);
+      const size = await page.evaluate(async (src) => {
+        const image = new Image();
+        image.src = new URL(src, document.querySelector("link[rel=manifest]").href).href;
+        await image.decode();
+        return `${image.naturalWidth}x${image.naturalHeight}`;
+      }, icon.src);
+      assert.equal(size, icon.sizes, `${icon.src} loads as an image of its size`);
     }
     assert.deepEqual(problems, []);
   } finally {
@@ -63,11 +78,11 @@ test("after one visit the page opens and runs the sample without the network", a
   }
 });
 
-// The memory of the processes that hold the page: its renderers, in MiB.
+// The memory of the processes that hold the page: its tabs, in MiB.
 function tabMemory(browser) {
   let kilobytes = 0;
   for (const { pid, type } of browserProcesses(browser)) {
-    if (type !== "renderer") continue;
+    if (!kTabTypes.has(type)) continue;
     try {
       const status = readFileSync(`/proc/${pid}/status`, "latin1");
       kilobytes += Number(status.match(/^VmRSS:\s+(\d+)/m)[1]);
@@ -78,7 +93,7 @@ function tabMemory(browser) {
   return kilobytes / 1024;
 }
 
-test("ten 65 MB files chosen one after another leave the tab's memory within 50 MB of its first", { skip: chromiumOnly }, async () => {
+test("ten 65 MB files chosen one after another leave the tab's memory within 50 MB of its first", async () => {
   // A full first page of colours, then comment lines to 65 MB: each run waits
   // on its first page, having read only that far.
   const head = sample.subarray(0, sample.indexOf("\r\n#declare Snow3") + 2);
@@ -92,18 +107,13 @@ test("ten 65 MB files chosen one after another leave the tab's memory within 50 
     names.push(join(work, `big-${i}.inc`));
     linkSync(path, names[i]);
   }
-  const { browser, page, problems, close } = await openPage(webDir, 1280, 960);
+  const { browser, page, problems, close } = await openPage(webDir, 1280, 960, { systemAccess: true });
   try {
-    const session = await page.createCDPSession();
-    // The page's garbage collected, and its program's Worker's, where the files go.
-    const collect = async () => {
-      await session.send("HeapProfiler.collectGarbage");
-      for (const worker of page.workers()) await worker.client.send("HeapProfiler.collectGarbage");
-    };
     const settle = async () => {
-      await collect();
+      await collectGarbage(browser, page);
       await new Promise((done) => setTimeout(done, 500));
-      await collect();
+      await collectGarbage(browser, page);
+      await new Promise((done) => setTimeout(done, 500));
       return tabMemory(browser);
     };
     await page.click("#sample");

@@ -7,7 +7,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 
-import { chromiumOnly, openPage } from "./browser.mjs";
+import { kBrowser, openPage } from "./browser.mjs";
 import { assertScreen, differingPixels, endOfRun, nextKeyWait, record, webDir } from "./screen.mjs";
 
 let work;
@@ -16,11 +16,14 @@ before(() => {
 });
 after(() => rmSync(work, { recursive: true, force: true }));
 
-// The clipboard's permissions are granted through Chromium's own protocol.
-test("Ctrl+C and the Copy button copy the colour under the cursor, which the live region reads", { skip: chromiumOnly }, async () => {
+// Chromium grants the clipboard to the checks through its permissions,
+// Firefox through its preferences (see launch).
+test("Ctrl+C and the Copy button copy the colour under the cursor, which the live region reads", async () => {
   const { browser, page, origin, problems, close } = await openPage(webDir, 1280, 960);
   try {
-    await browser.defaultBrowserContext().overridePermissions(origin, ["clipboard-read", "clipboard-sanitized-write"]);
+    if (kBrowser === "chromium") {
+      await browser.defaultBrowserContext().overridePermissions(origin, ["clipboard-read", "clipboard-sanitized-write"]);
+    }
     await page.click("#sample");
     await nextKeyWait(page, 0);
     // Tomato is the sample's 115th colour: cell 114, column 2 of row 7.
@@ -55,8 +58,9 @@ test("Ctrl+C and the Copy button copy the colour under the cursor, which the liv
   }
 });
 
-// Chromium's own protocol emulates the phone's touch screen.
-test("on a phone of 390 x 844 a run is browsed, painted and ended by taps alone", { skip: chromiumOnly }, async () => {
+// Chromium emulates the phone's touch screen through its own protocol,
+// Firefox through its preferences (see launch); the taps are touches in both.
+test("on a phone of 390 x 844 a run is browsed, painted and ended by taps alone", async () => {
   // Home, two rows down and five cells on is where the tap goes on the
   // first page; on the last page, Home, a row down and three cells on.
   const toFirst = "Home Down Down Right Right Right Right Right";

@@ -1,4 +1,4 @@
-// The page as a user meets it, in headless Chromium: every control reached by
+// The page as a user meets it, in headless Chromium and Firefox: every control reached by
 // Tab and named, the screen keeping only the keys the program reads, axe-core
 // finding nothing to mend, ends told in plain words, chosen files stored under
 // names the program opens and offered again on the next visit.
@@ -9,7 +9,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 
-import { kBrowser, openPage } from "./browser.mjs";
+import { openPage } from "./browser.mjs";
 import { assertScreen, endOfRun, nextKeyWait, record, root, webDir } from "./screen.mjs";
 
 const require = createRequire(import.meta.url);
@@ -61,6 +61,24 @@ test("Tab and Shift+Tab reach every control and leave the screen; the screen kee
     await nextKeyWait(page, 0);
     const expected = await controls(page);
     assert.ok(expected.includes("canvas") && expected.includes("choose"), `controls: ${expected}`);
+    // Every control shows a ring when the keyboard brings the focus to it, the
+    // screen too: the focus leaves it and comes back by Shift+Tab and Tab.
+    // First, while the page has the focus: Firefox's Tab from the last control
+    // goes on to its own toolbar, and its focus and blur events stop until Tab
+    // comes round to the page again.
+    await page.focus("#canvas");
+    await page.keyboard.down("Shift");
+    await page.keyboard.press("Tab");
+    await page.keyboard.up("Shift");
+    await page.keyboard.press("Tab");
+    const ring = () => page.evaluate(() => getComputedStyle(document.getElementById("screen"), "::after").borderTopStyle);
+    assert.equal(await ring(), "solid", "the screen's ring");
+    await page.keyboard.down("Shift");
+    await page.keyboard.press("Tab");
+    await page.keyboard.up("Shift");
+    assert.equal(await ring(), "none", "the screen's ring once the focus left it");
+    assert.equal(await page.evaluate(() => getComputedStyle(document.activeElement).outlineStyle), "solid");
+
     // From the screen: forward through the rest and round to it again.
     await page.focus("#canvas");
     const forward = [];
@@ -75,24 +93,6 @@ test("Tab and Shift+Tab reach every control and leave the screen; the screen kee
     await page.keyboard.press("Tab");
     await page.keyboard.up("Shift");
     assert.equal(await focused(page), expected[expected.indexOf("canvas") - 1], "Shift+Tab from the screen");
-
-    // Every control shows a ring when the keyboard brings the focus to it, the
-    // screen too: the focus leaves it and comes back by Shift+Tab and Tab.
-    await page.focus("#canvas");
-    await page.keyboard.down("Shift");
-    await page.keyboard.press("Tab");
-    await page.keyboard.up("Shift");
-    await page.keyboard.press("Tab");
-    const ring = () => page.evaluate(() => getComputedStyle(document.getElementById("screen"), "::after").borderTopStyle);
-    // Headless Firefox, its window never focused, tells the page of no focus
-    // coming or going, and matches no :focus-visible: it shows no ring.
-    const rings = kBrowser === "chromium";
-    if (rings) assert.equal(await ring(), "solid", "the screen's ring");
-    await page.keyboard.down("Shift");
-    await page.keyboard.press("Tab");
-    await page.keyboard.up("Shift");
-    assert.equal(await ring(), "none", "the screen's ring once the focus left it");
-    if (rings) assert.equal(await page.evaluate(() => getComputedStyle(document.activeElement).outlineStyle), "solid");
 
     // On the screen: the program's keys are its own, everything else the browser's.
     const kept = await page.evaluate(() => {

@@ -1,4 +1,4 @@
-// The recorder's CSS palette in Chromium: every custom property on :root,
+// The recorder's CSS palette in Chromium and Firefox: every custom property on :root,
 // used as a colour, computes to the colour the run loaded (red, green and
 // blue clamped to 0..1, times 255, rounded half up), in the order loaded,
 // and the JSON palette beside it is JSON that holds the same colours.
@@ -9,9 +9,8 @@ import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { after, before, test } from "node:test";
 import { fileURLToPath } from "node:url";
-import puppeteer from "puppeteer-core";
 
-import { chromiumOnly, findChromium } from "./browser.mjs";
+import { kBrowser, launch } from "./browser.mjs";
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
 const recorder =
@@ -28,18 +27,13 @@ let browser;
 let profile;
 
 before(async () => {
-  if (chromiumOnly) return;
   work = mkdtempSync(join(tmpdir(), "tintdeck-palette-"));
-  profile = mkdtempSync(join(tmpdir(), "tintdeck-chromium-"));
-  const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-    "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`];
-  if (process.getuid?.() === 0) args.push("--no-sandbox");
-  browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args });
+  profile = mkdtempSync(join(tmpdir(), `tintdeck-${kBrowser}-`));
+  browser = await launch(profile);
 });
 
 after(async () => {
   await browser?.close();
-  if (chromiumOnly) return;
   rmSync(work, { recursive: true, force: true });
   rmSync(profile, { recursive: true, force: true });
 });
@@ -52,8 +46,7 @@ function eightBit(component) {
 }
 
 for (const library of kLibraries) {
-  // Not a check of the page: it runs once, in Chromium.
-  test(`the CSS palette of ${library.label} computes to its colours`, { skip: chromiumOnly }, async () => {
+  test(`the CSS palette of ${library.label} computes to its colours`, async () => {
     const out = join(work, library.label.replace(/\W+/g, "-"));
     execFileSync(recorder, ["--keys", "Esc Esc Esc", "--out", out, ...library.options,
       "--palette", join(out, "p.css"), "--palette", join(out, "p.json"), library.file], { stdio: "ignore" });
