@@ -10,7 +10,7 @@ import { basename, dirname, isAbsolute, join, resolve } from "node:path";
 import { after, before, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
-import { browserProcesses, kBrowser, kHelperTypes, openPage, processorSeconds, workerTabs } from "./browser.mjs";
+import { browserProcesses, kHelperTypes, openPage, processorSeconds, workerTabs } from "./browser.mjs";
 import { readPng } from "./png.mjs";
 import { closingSweeps, soundStretches } from "./sweeps.mjs";
 
@@ -364,6 +364,9 @@ test("a page waiting for a key uses under 1% of a core over 10 s", async () => {
   try {
     await page.click("#sample");
     await nextKeyWait(page, 0);
+    // The sound output sleeps a second after its last sample; until then its
+    // feed runs (in Firefox, 0.6% of a core), however quiet the rest is.
+    await page.waitForFunction(() => runner.audioState === "suspended", { timeout: 30000, polling: 100 });
     const running = browserProcesses(browser);
     const tabs = workerTabs(running);
     assert.equal(tabs.length, 1, `one tab runs the page's Worker: ${JSON.stringify(running)}`);
@@ -387,10 +390,7 @@ test("a page waiting for a key uses under 1% of a core over 10 s", async () => {
     console.log(`# idle page: ${percent(main)} of a core on its tab's main thread, ` +
       `${percent(all)} in its ${processes.length} processes (${processes.map(({ type }) => type).join(", ")})`);
     assert.ok(main < 0.01, `main thread: ${percent(main)} of a core`);
-    // Firefox's tab spends about 1.4% of a core on threads besides its main
-    // one while the page waits (its sound path keeps running): there only its
-    // main thread is held to the bound until the page's sound rests too.
-    if (kBrowser === "chromium") assert.ok(all < 0.01, `the page's processes: ${percent(all)} of a core`);
+    assert.ok(all < 0.01, `the page's processes: ${percent(all)} of a core`);
   } finally {
     await close();
   }

@@ -109,12 +109,19 @@ test("ten 65 MB files chosen one after another leave the tab's memory within 50 
   }
   const { browser, page, problems, close } = await openPage(webDir, 1280, 960, { systemAccess: true });
   try {
+    // Collected until the memory holds still: Firefox's tabs collect when
+    // asked, not before the answer, and a busy machine takes its time.
     const settle = async () => {
-      await collectGarbage(browser, page);
-      await new Promise((done) => setTimeout(done, 500));
-      await collectGarbage(browser, page);
-      await new Promise((done) => setTimeout(done, 500));
-      return tabMemory(browser);
+      let memory = tabMemory(browser);
+      for (let round = 0; round < 10; ++round) {
+        await collectGarbage(browser, page);
+        await new Promise((done) => setTimeout(done, 500));
+        const now = tabMemory(browser);
+        const still = round > 0 && Math.abs(now - memory) < 5;
+        memory = now;
+        if (still) break;
+      }
+      return memory;
     };
     await page.click("#sample");
     await nextKeyWait(page, 0);
