@@ -10,6 +10,7 @@ set(TINTDECK_ICONS "" CACHE PATH "The icons folder of a native build")
 set(tintdeck_icon_sizes 32 64 128 256)
 set(tintdeck_host_glue ${PROJECT_SOURCE_DIR}/src/hosts/web/host_glue.js)
 set(tintdeck_sample ${PROJECT_SOURCE_DIR}/samples/COLORS.INC)
+set(tintdeck_never_waits ${CMAKE_CURRENT_SOURCE_DIR}/web/asyncify_never_waits.txt)
 
 add_executable(tintdeck_web tintdeck_web.cpp)
 target_link_libraries(tintdeck_web PRIVATE tintdeck_web_host tintdeck_command_line tintdeck_program)
@@ -17,15 +18,23 @@ set_target_properties(tintdeck_web PROPERTIES
   OUTPUT_NAME tintdeck
   SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${TINTDECK_WEB_OUT}
-  LINK_DEPENDS "${tintdeck_host_glue};${tintdeck_sample}")
+  LINK_DEPENDS "${tintdeck_host_glue};${tintdeck_sample};${tintdeck_never_waits}")
 target_link_options(tintdeck_web PRIVATE
   -fexceptions
+  -Oz
+  -flto
   # The program waits in the middle of its work; Asyncify puts its stack aside.
   # It runs in a Worker of the page's, whose script tintdeck.js is.
   -sASYNCIFY
   -sASYNCIFY_STACK_SIZE=65536
+  # Code that never calls back into the program while it runs (the streams'
+  # and locale's own, the C library's formatting and reading) is never on the
+  # stack when it waits, so it is left as it is: the page is that much smaller.
+  -sASYNCIFY_REMOVE=@${tintdeck_never_waits}
   -sENVIRONMENT=worker
   -sALLOW_MEMORY_GROWTH
+  -sMALLOC=emmalloc
+  -sTEXTDECODER=2
   -sEXPORTED_RUNTIME_METHODS=ccall,FS,UTF8ToString,stringToUTF8
   -sEXPORTED_FUNCTIONS=_tintdeck_run,_tintdeck_key_names,_tintdeck_key_codes,_tintdeck_key_down,_tintdeck_request_end,_tintdeck_waiting_for_key,_tintdeck_key_waits,_tintdeck_present,_tintdeck_frame_info,_tintdeck_audio_start,_tintdeck_audio_fill,_tintdeck_audio_idle,_tintdeck_selection,_tintdeck_outcome_reason,_tintdeck_outcome_failure,_tintdeck_outcome_colours,_tintdeck_failure_text
   "SHELL:--pre-js ${tintdeck_host_glue}"
