@@ -364,9 +364,14 @@ test("a page waiting for a key uses under 1% of a core over 10 s", async () => {
   try {
     await page.click("#sample");
     await nextKeyWait(page, 0);
-    // The sound output sleeps a second after its last sample; until then its
-    // feed runs (in Firefox, 0.6% of a core), however quiet the rest is.
-    await page.waitForFunction(() => runner.audioState === "suspended", { timeout: 30000, polling: 100 });
+    // The sound output, woken by the click, sleeps a second after its last
+    // sample; until then its feed runs (in Firefox, 0.6% of a core), however
+    // quiet the rest is. It is seen running first: the click's wake-up may
+    // still be on its way while the output is as it was opened, asleep.
+    await page.waitForFunction(() => {
+      if (runner.audioState === "running") window.soundRan = true;
+      return window.soundRan === true && runner.audioState === "suspended";
+    }, { timeout: 30000, polling: 50 });
     const running = browserProcesses(browser);
     const tabs = workerTabs(running);
     assert.equal(tabs.length, 1, `one tab runs the page's Worker: ${JSON.stringify(running)}`);
