@@ -77,12 +77,7 @@ TEST(CopyWindow, CtrlCCopiesTheSelectedColourAsADeclaration) {
     dup2(null, 0);  // a character device: the keys come from the window
     dup2(null, 1);
     dup2(null, 2);
-    const char* asan = getenv("ASAN_OPTIONS");
-    setenv("ASAN_OPTIONS", (std::string(asan != nullptr ? asan : "") + ":detect_leaks=0").c_str(),
-           1);
-    setenv("DISPLAY", server.Name().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    testing::UseServerForViewer(server);
     std::string binary = TINTDECK_BINARY;
     std::string library = "COLORS.INC";
     tintdeck::testing::ExecProgram({binary.data(), library.data(), nullptr});

@@ -84,13 +84,7 @@ Ending RunOnFifo(End end) {
     const int null = open("/dev/null", O_RDWR);
     dup2(null, 0);
     dup2(null, 2);
-    // The X libraries keep memory the leak checker would report; the rest is checked.
-    const char* asan = getenv("ASAN_OPTIONS");
-    setenv("ASAN_OPTIONS", (std::string(asan != nullptr ? asan : "") + ":detect_leaks=0").c_str(),
-           1);
-    setenv("DISPLAY", server.Name().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    testing::UseServerForViewer(server);
     // As from a terminal, whatever this test was started under.
     sigset_t none;
     sigemptyset(&none);

@@ -57,13 +57,7 @@ TEST(X11Window, TitleInUtf8AsTypedWithTheIconAndClass) {
     close(keys[1]);
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, 2);
-    // The X libraries keep memory the leak checker would report; the rest is checked.
-    const char* asan = getenv("ASAN_OPTIONS");
-    setenv("ASAN_OPTIONS", (std::string(asan != nullptr ? asan : "") + ":detect_leaks=0").c_str(),
-           1);
-    setenv("DISPLAY", server.Name().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    testing::UseServerForViewer(server);
     unsetenv("LANG");
     unsetenv("LC_ALL");
     unsetenv("LC_CTYPE");

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,6 +57,17 @@ class XServer {
   pid_t pid_ = -1;
   std::string name_;
 };
+
+// In the child about to become the viewer: its window on this server, its
+// sound on no device. The X libraries keep memory the leak checker would
+// report; the rest is checked.
+inline void UseServerForViewer(const XServer& server) {
+  const char* asan = getenv("ASAN_OPTIONS");
+  setenv("ASAN_OPTIONS", (std::string(asan != nullptr ? asan : "") + ":detect_leaks=0").c_str(), 1);
+  setenv("DISPLAY", server.Name().c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
 
 inline std::optional<std::vector<unsigned char>> Property(::Display* display, ::Window window,
                                                           const char* name, Atom type) {
