@@ -374,7 +374,9 @@ test("a page waiting for a key uses under 1% of a core over 10 s", async () => {
     }, { timeout: 30000, polling: 50 });
     const running = browserProcesses(browser);
     const tabs = workerTabs(running);
-    assert.equal(tabs.length, 1, `one tab runs the page's Worker: ${JSON.stringify(running)}`);
+    // Firefox may also run a worker thread of its own in another tab process:
+    // every such tab is counted, which can only make the figure larger.
+    assert.ok(tabs.length >= 1, `a tab runs the page's Worker: ${JSON.stringify(running)}`);
     const processes = [...tabs, ...running.filter(({ type }) => kHelperTypes.has(type))];
     const mainThreads = () => tabs.reduce((sum, { pid }) => sum + processorSeconds(pid, { mainThread: true }), 0);
     const processors = () => processes.reduce((sum, { pid }) => sum + processorSeconds(pid), 0);
