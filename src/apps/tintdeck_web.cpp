@@ -5,8 +5,9 @@
 
 #include <emscripten.h>
 
-#include <iostream>
+#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hosts/command_line/command_line.hpp"
@@ -21,6 +22,19 @@ constexpr const char* kSummary =
     "Show the colours of a POV-Ray colour library as a grid of palette swatches.\n";
 constexpr const char* kDetails = "";
 
+// Standard error, which the page shows, written as the C library writes it:
+// the C++ streams would bring their locale and its facets into the page.
+struct StandardError {
+  StandardError& operator<<(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    return *this;
+  }
+  void flush() { std::fflush(stderr); }
+  explicit operator bool() const { return std::ferror(stderr) == 0; }
+};
+
+StandardError standardError;
+
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE int tintdeck_run(const char* commandLine) {
@@ -28,19 +42,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tintdeck_run(const char* commandLine) {
   const auto words = CommandWords("tintdeck", commandLine);
   if (!words) {
     ForgetLastRun();
-    std::cerr << "tintdeck: a quote is left open on the command line\n";
+    standardError << "tintdeck: a quote is left open on the command line\n";
     return 2;
   }
   std::vector<const char*> argv;
   for (const std::string& word : *words) argv.push_back(word.c_str());
   CommandLine line("tintdeck", "[OPTION]... [FILE]...", kSummary, kDetails);
   if (const auto status =
-          line.Read(static_cast<int>(argv.size()), argv.data(), std::cerr, std::cerr)) {
+          line.Read(static_cast<int>(argv.size()), argv.data(), standardError, standardError)) {
     ForgetLastRun();
     return *status;
   }
   ProgramSettings settings = line.settings;
-  settings.messages = &std::cerr;
+  settings.messages = &standardError;
   const std::string typed = line.TypedTail();
   return RunInPage([&](Machine& machine) {
     Services services(machine, typed, settings);

@@ -2,8 +2,6 @@
 // palette slots and grid cells page by page, and the end of the file.
 #include "loading/main_sequence.hpp"
 
-#include <ostream>
-
 #include "loading/povray_reader/library_path.hpp"
 #include "loading/povray_reader/povray_reader.hpp"
 #include "loading/povray_reader/tokens.hpp"
@@ -83,11 +81,12 @@ void LoadModernColors(Services& services, ProgramState& state, LoadingStages& st
   const std::string typed = TailAsTyped(services.typedCommandTail);
   reader.Read(typed.empty() ? state.colorFileName : typed, std::move(text),
               [&](const ParseResult& result) { PlaceColor(state, stages, result); });
-  if (std::ostream* messages = services.settings.messages) {
+  if (const TextSink& messages = services.settings.messages) {
     for (const std::string& note : reader.Notes()) {
-      *messages << services.settings.name << ": " << note << "\n";
+      messages << services.settings.name << ": " << note << "\n";
     }
-    *messages << services.settings.name << ": " << reader.Summary() << std::endl;
+    messages << services.settings.name << ": " << reader.Summary() << "\n";
+    messages.Flush();
   }
 }
 

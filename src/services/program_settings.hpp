@@ -3,9 +3,10 @@
 // each setting is read where it acts.
 #pragma once
 
-#include <ostream>
 #include <string>
 #include <vector>
+
+#include "services/text_sink.hpp"
 
 namespace tintdeck {
 
@@ -16,7 +17,7 @@ struct ProgramSettings {
   // The name that begins every message on standard error.
   std::string name = "tintdeck";
   // Standard error for the programs; nowhere when nothing is to be said.
-  std::ostream* messages = nullptr;
+  TextSink messages{};
   // Declarations are read as today's POV-Ray syntax instead of the
   // specified substring search.
   bool modernSyntax = false;

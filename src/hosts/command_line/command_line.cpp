@@ -143,8 +143,8 @@ void CommandLine::Parse(int argc, const char* const* argv) {
   }
 }
 
-std::optional<int> CommandLine::Read(int argc, const char* const* argv, std::ostream& out,
-                                     std::ostream& errors) {
+std::optional<int> CommandLine::Read(int argc, const char* const* argv, TextSink out,
+                                     TextSink errors) {
   try {
     Parse(argc, argv);
   } catch (const CommandLineError& error) {
@@ -156,7 +156,7 @@ std::optional<int> CommandLine::Read(int argc, const char* const* argv, std::ost
   if (help_) {
     out << Usage();
   } else if (version_) {
-    out << VersionLine() << '\n';
+    out << VersionLine() << "\n";
   } else {
     return std::nullopt;
   }

@@ -8,13 +8,13 @@
 
 #include <functional>
 #include <optional>
-#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "services/program_settings.hpp"
+#include "services/text_sink.hpp"
 
 namespace tintdeck {
 
@@ -56,8 +56,7 @@ class CommandLine {
   // (0 after --help or --version, kWriteErrorStatus when they could not be
   // written, kUsageStatus after the refusal and a line that points to --help
   // on `errors`), or nothing when the program is to run.
-  std::optional<int> Read(int argc, const char* const* argv, std::ostream& out,
-                          std::ostream& errors);
+  std::optional<int> Read(int argc, const char* const* argv, TextSink out, TextSink errors);
 
   std::string Usage() const;
   std::string VersionLine() const;  // the program's name and the project's version

@@ -22,13 +22,12 @@ void ReserveStandardDescriptors() {
   }
 }
 
-std::optional<int> WriteErrorOf(std::string_view program, std::ostream& out, std::ostream& errors) {
-  out.flush();
-  if (out) return std::nullopt;
+std::optional<int> WriteErrorOf(std::string_view program, TextSink out, TextSink errors) {
+  if (out.Flush()) return std::nullopt;
   const int reason = errno;
   errors << program << ": write error";
   if (reason != 0) errors << ": " << std::strerror(reason);
-  errors << '\n';
+  errors << "\n";
   return kWriteErrorStatus;
 }
 

@@ -3,8 +3,9 @@
 #pragma once
 
 #include <optional>
-#include <ostream>
 #include <string_view>
+
+#include "services/text_sink.hpp"
 
 namespace tintdeck {
 
@@ -22,6 +23,6 @@ void ReserveStandardDescriptors();
 // did not, says "program: write error: REASON" on errors, as GNU programs do,
 // and gives the status to leave with. The reason is errno's, so the caller
 // clears errno before it writes.
-std::optional<int> WriteErrorOf(std::string_view program, std::ostream& out, std::ostream& errors);
+std::optional<int> WriteErrorOf(std::string_view program, TextSink out, TextSink errors);
 
 }  // namespace tintdeck

@@ -2,8 +2,6 @@
 // a name typed with a line end or an escape sequence in it shows them written out.
 #include "services/text_file/program_messages.hpp"
 
-#include <ostream>
-
 #include "services/services.hpp"
 #include "services/text_file/command_tail.hpp"
 #include "services/text_file/failures.hpp"
@@ -30,9 +28,9 @@ bool ConcernsTheFile(int16_t number) {
 }
 
 void Tell(const Services& services, const std::string& text) {
-  if (services.settings.messages == nullptr) return;
-  *services.settings.messages << services.settings.name << ": " << text << '\n';
-  services.settings.messages->flush();
+  const TextSink& messages = services.settings.messages;
+  messages << services.settings.name << ": " << text << "\n";
+  messages.Flush();
 }
 
 }  // namespace
