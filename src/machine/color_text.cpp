@@ -1,24 +1,85 @@
 #include "machine/color_text.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 
 namespace tintdeck {
 
 namespace {
 
-// The fewest significant digits that read back as the value, as "d.ddde±XX".
+// A positive number as printf's "%.*e" writes it: its digits without the
+// point, and the power of ten of the first, which is never 0.
+struct Scientific {
+  std::string digits;
+  int exponent = 0;
+};
+
+Scientific ReadScientific(const char* text) {
+  Scientific number;
+  const char* at = text;
+  for (; *at != 'e'; ++at) {
+    if (*at != '.') number.digits += *at;
+  }
+  number.exponent = std::atoi(at + 1);
+  return number;
+}
+
+// Below 0, 0 or above 0 as a is less than, equal to or greater than b.
+int Compare(const Scientific& a, const Scientific& b) {
+  if (a.exponent != b.exponent) return a.exponent < b.exponent ? -1 : 1;
+  const std::size_t length = std::max(a.digits.size(), b.digits.size());
+  for (std::size_t i = 0; i < length; ++i) {
+    const char x = i < a.digits.size() ? a.digits[i] : '0';
+    const char y = i < b.digits.size() ? b.digits[i] : '0';
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return 0;
+}
+
+// printf writes a double's exact digits when asked for enough: 120 cover any
+// point halfway between two floats.
+Scientific ExactDigits(double value) {
+  char text[160];
+  std::snprintf(text, sizeof text, "%.120e", value);
+  return ReadScientific(text);
+}
+
+// Whether the text of a positive float reads back as it, as a correctly
+// rounding reader takes it: when it lies nearer to the value than to either
+// neighbouring float, or halfway with the value the even one. The halfway
+// points are exact as doubles. Past the largest float the next step is as
+// wide as the last, and a text that far out reads as infinity.
+bool ReadsBack(const char* text, float value) {
+  const float below = std::nextafter(value, 0.0f);
+  const float above = std::nextafter(value, std::numeric_limits<float>::infinity());
+  const double here = value;
+  const double up = std::isinf(above) ? here + (here - below) : above;
+  uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  const bool even = (bits & 1) == 0;
+  const Scientific number = ReadScientific(text);
+  const int fromBelow = Compare(number, ExactDigits((here + below) / 2));
+  const int fromAbove = Compare(number, ExactDigits((here + up) / 2));
+  return (fromBelow > 0 || (fromBelow == 0 && even)) && (fromAbove < 0 || (fromAbove == 0 && even));
+}
+
+}  // namespace
+
+// Read back by comparison rather than by strtof, whose long-double arithmetic
+// the page would otherwise carry.
 std::string ShortestScientific(float value) {
   char text[32];
   for (int precision = 0; precision < 9; ++precision) {
     std::snprintf(text, sizeof text, "%.*e", precision, static_cast<double>(value));
-    if (std::strtof(text, nullptr) == value) break;
+    if (ReadsBack(text, value)) break;
   }
   return text;
 }
-
-}  // namespace
 
 std::string ShortestDecimal(float value) {
   if (value == 0) return std::signbit(value) ? "-0" : "0";

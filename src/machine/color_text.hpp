@@ -14,6 +14,10 @@ namespace tintdeck {
 // ("1", "0.388235", "-0", "1e-07").
 std::string ShortestDecimal(float value);
 
+// The fewest significant digits of a positive float, 1 to 9, that read back
+// as it, in printf's "%.*e" form ("3.88235e-01").
+std::string ShortestScientific(float value);
+
 // 0 to 255: the component clamped to 0..1, times 255, rounded half up
 // (carried in double, where the product of a float and 255 is exact).
 int EightBit(float component);

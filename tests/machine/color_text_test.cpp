@@ -5,9 +5,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
+#include <vector>
 
 namespace tintdeck {
 namespace {
@@ -24,22 +27,72 @@ TEST(ShortestDecimal, Table) {
   for (const auto& c : kCases) EXPECT_EQ(ShortestDecimal(c.value), c.text) << c.value;
 }
 
-// Every text reads back as its value, and is as short as any that does: the
-// same text as the C++ library's shortest form where it has one. Bit patterns
-// stepped over all exponents and many significands.
+// The text reads back as the value, and is as short as any that does: the
+// same text as the C++ library's shortest form where it has one.
+void ExpectShortestReadingBack(float value) {
+  const std::string text = ShortestDecimal(value);
+  ASSERT_EQ(std::strtof(text.c_str(), nullptr), value) << text;
+#if defined(__cpp_lib_to_chars) && !defined(_LIBCPP_VERSION)
+  char shortest[32];
+  const auto end = std::to_chars(shortest, shortest + sizeof shortest, value);
+  ASSERT_EQ(text, std::string(shortest, end.ptr)) << value;
+#endif
+}
+
+// Bit patterns stepped over all exponents and many significands.
 TEST(ShortestDecimal, ReadsBackAndIsShortest) {
   for (uint64_t bits = 0; bits < 0xFF800000u; bits += 2654435u) {
     const auto pattern = static_cast<uint32_t>(bits);
     float value;
     std::memcpy(&value, &pattern, sizeof value);
     if (!std::isfinite(value)) continue;
-    const std::string text = ShortestDecimal(value);
-    ASSERT_EQ(std::strtof(text.c_str(), nullptr), value) << text;
-#if defined(__cpp_lib_to_chars) && !defined(_LIBCPP_VERSION)
-    char shortest[32];
-    const auto end = std::to_chars(shortest, shortest + sizeof shortest, value);
-    ASSERT_EQ(text, std::string(shortest, end.ptr)) << pattern;
-#endif
+    ExpectShortestReadingBack(value);
+  }
+}
+
+// The first of "%.0e" to "%.8e" that the C library's strtof reads back as the
+// value: what the shortest scientific form must be.
+std::string ReadBackByStrtof(float value) {
+  char text[32];
+  for (int precision = 0; precision < 9; ++precision) {
+    std::snprintf(text, sizeof text, "%.*e", precision, static_cast<double>(value));
+    if (std::strtof(text, nullptr) == value) break;
+  }
+  return text;
+}
+
+// Where reading back is closest run: each power of two, whose lower neighbour
+// is nearer than its upper one, with both neighbours; the subnormals' ends;
+// the largest float, past which a text reads as infinity; values next to a
+// halfway point (16777217 is halfway between the floats 16777216 and
+// 16777218); and bit patterns stepped over all exponents.
+TEST(ShortestScientific, SameAsReadingBackByStrtof) {
+  const float kInfinity = std::numeric_limits<float>::infinity();
+  std::vector<float> values = {std::numeric_limits<float>::max(),
+                               std::numeric_limits<float>::min(),
+                               std::numeric_limits<float>::denorm_min(),
+                               16777216.0f,
+                               16777218.0f,
+                               33554436.0f,
+                               0.1f,
+                               1.0f / 3,
+                               2.0f / 3,
+                               0.388235f,
+                               9.9999994e-8f};
+  for (int exponent = -149; exponent <= 127; ++exponent)
+    values.push_back(std::ldexp(1.0f, exponent));
+  for (uint64_t bits = 1; bits < 0x7F800000u; bits += 1234567u) {
+    const auto pattern = static_cast<uint32_t>(bits);
+    float value;
+    std::memcpy(&value, &pattern, sizeof value);
+    values.push_back(value);
+  }
+  for (const float value : values) {
+    for (const float near :
+         {value, std::nextafter(value, 0.0f), std::nextafter(value, kInfinity)}) {
+      if (!(near > 0) || std::isinf(near)) continue;
+      ASSERT_EQ(ShortestScientific(near), ReadBackByStrtof(near)) << near;
+    }
   }
 }
 
