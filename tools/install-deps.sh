@@ -24,8 +24,9 @@ packages=(
   libsdl2-dev libpng-dev zlib1g-dev libx11-dev libxdamage-dev
   console-setup-linux
 )
-# The web page: Debian's emscripten, and node for its tools and the local server.
-web=(emscripten nodejs)
+# The web page: Debian's emscripten, node for its tools and the local server,
+# and terser, which the page's scripts are served compacted by.
+web=(emscripten nodejs node-terser)
 # The Debian package, built as a distribution builds it (debian/).
 package=(debhelper dpkg-dev)
 # The tests, the sanitizers, the fuzzers, the package check and the benchmarks;

@@ -40,6 +40,17 @@ target_link_options(tintdeck_web PRIVATE
   "SHELL:--pre-js ${tintdeck_host_glue}"
   "SHELL:--embed-file ${tintdeck_sample}@/usr/share/tintdeck/COLORS.INC")
 
+# Each script is served as tools/web/minify.mjs writes it, with Debian's
+# terser, which node finds in Debian's folder of node modules.
+find_program(TINTDECK_NODE node REQUIRED)
+set(TINTDECK_NODE_MODULES /usr/share/nodejs CACHE PATH "Where node finds terser")
+set(tintdeck_minify ${CMAKE_COMMAND} -E env NODE_PATH=${TINTDECK_NODE_MODULES} ${TINTDECK_NODE}
+    ${PROJECT_SOURCE_DIR}/tools/web/minify.mjs)
+# The program's module and its glue are the Worker's script alone.
+add_custom_command(TARGET tintdeck_web POST_BUILD
+  COMMAND ${tintdeck_minify} ${TINTDECK_WEB_OUT}/tintdeck.js ${TINTDECK_WEB_OUT}/tintdeck.js --whole
+  VERBATIM)
+
 # The program runner is the host's, beside its glue; the rest is the page's own.
 set(tintdeck_host_page_files tintdeck_runner.js tintdeck_audio.js)
 foreach(file IN LISTS tintdeck_page_files tintdeck_host_page_files)
@@ -48,10 +59,15 @@ foreach(file IN LISTS tintdeck_page_files tintdeck_host_page_files)
   else()
     set(source ${CMAKE_CURRENT_SOURCE_DIR}/web/${file})
   endif()
+  if(file MATCHES "\\.js$")
+    set(make_file ${tintdeck_minify} ${source} ${TINTDECK_WEB_OUT}/${file})
+  else()
+    set(make_file ${CMAKE_COMMAND} -E copy ${source} ${TINTDECK_WEB_OUT}/${file})
+  endif()
   add_custom_command(
     OUTPUT ${TINTDECK_WEB_OUT}/${file}
-    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${TINTDECK_WEB_OUT}/${file}
-    DEPENDS ${source}
+    COMMAND ${make_file}
+    DEPENDS ${source} ${PROJECT_SOURCE_DIR}/tools/web/minify.mjs
     VERBATIM)
   list(APPEND tintdeck_page_outputs ${TINTDECK_WEB_OUT}/${file})
 endforeach()
@@ -77,12 +93,18 @@ endforeach()
 list(JOIN tintdeck_cached "\", \"" TINTDECK_CACHED_FILES)
 set(TINTDECK_CACHED_FILES "\"${TINTDECK_CACHED_FILES}\"")
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/web/service_worker.js.in
-  ${TINTDECK_WEB_OUT}/service_worker.js @ONLY)
+  ${CMAKE_CURRENT_BINARY_DIR}/service_worker.js @ONLY)
+add_custom_command(
+  OUTPUT ${TINTDECK_WEB_OUT}/service_worker.js
+  COMMAND ${tintdeck_minify} ${CMAKE_CURRENT_BINARY_DIR}/service_worker.js
+          ${TINTDECK_WEB_OUT}/service_worker.js
+  DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/service_worker.js ${PROJECT_SOURCE_DIR}/tools/web/minify.mjs
+  VERBATIM)
 
-add_custom_target(tintdeck_web_page ALL DEPENDS ${tintdeck_page_outputs})
+add_custom_target(tintdeck_web_page ALL
+  DEPENDS ${tintdeck_page_outputs} ${TINTDECK_WEB_OUT}/service_worker.js)
 
 # Each file's brotli and gzip forms beside it, as a static host sends them.
-find_program(TINTDECK_NODE node REQUIRED)
 add_custom_command(
   OUTPUT ${TINTDECK_WEB_OUT}/tintdeck.wasm.br
   COMMAND ${TINTDECK_NODE} ${PROJECT_SOURCE_DIR}/tools/web/precompress.mjs ${TINTDECK_WEB_OUT}
