@@ -11,7 +11,7 @@ import { after, before, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
 import { openPage } from "./browser.mjs";
-import { readPng } from "./png.mjs";
+import { pictureHash, readPng } from "./png.mjs";
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
 const webDir = process.env.TINTDECK_WEB_DIR ?? join(root, "build/web");
@@ -37,11 +37,6 @@ before(() => {
 after(() => rmSync(work, { recursive: true, force: true }));
 
 // FNV-1a over the picture's bytes, as the page computes it below.
-function pictureHash(rgb) {
-  let hash = 0x811c9dc5;
-  for (let i = 0; i < rgb.length; ++i) hash = Math.imul(hash ^ rgb[i], 0x01000193) >>> 0;
-  return hash;
-}
 
 // screen-001.png is the last page; screen-(k+1).png the screen k ms into the countdown.
 function recordCountdown() {

@@ -48,3 +48,10 @@ export function readPng(path) {
   }
   return { width, height, rgb };
 }
+
+// FNV-1a over a picture's R G B bytes row by row, as the page hashes what it drew.
+export function pictureHash(rgb) {
+  let hash = 0x811c9dc5;
+  for (let i = 0; i < rgb.length; ++i) hash = Math.imul(hash ^ rgb[i], 0x01000193) >>> 0;
+  return hash;
+}

@@ -13,7 +13,8 @@
 // reply, ended { id, result }, frame { x, y, frameWidth, frameHeight, width,
 // height, crisp, shownAt, probed, pictureHash, ofRun }, facts { keyWaits,
 // waitingForKey, soundIdle } when they change, selection { colour }, and
-// sound (a tone run began: the audio output wakes if it slept).
+// sound (a tone run began: the audio output wakes if it slept) and sleep (the
+// output has played nothing for a second and no run has begun since).
 Module.tintdeckHost = (() => {
   const kBlinkHalfMs = (16 * 1000) / 70;
   // Room for each of a key event's names in the module's key buffer.
@@ -119,15 +120,41 @@ Module.tintdeckHost = (() => {
     blinkTimer = blinking ? setTimeout(askForFrame, kBlinkHalfMs) : null;
   }
 
-  // Asks the worker's module for samples: the worklet's request of `count`
-  // samples, the first heard aheadMs from now.
+  // The worklet's requests that wait for the program to serve what its timer
+  // owes: a Worker whose timers fire late (a busy machine lets them slip by
+  // tens of milliseconds) would otherwise find the tone clock's periods
+  // unserved and play a pause inside a tone. A sleeping program is woken,
+  // catches up on every tick and period due, and answers them as soon as it
+  // hands the thread back (sleeping or yielding again, or ending its run).
+  const fillsWaiting = [];
   function feedAudio(request) {
+    if (!Module.tintdeckWake) {
+      fill(request);
+      return;
+    }
+    fillsWaiting.push(request);
+    wake();
+  }
+
+  function fillWaiting() {
+    for (const request of fillsWaiting.splice(0)) fill(request);
+  }
+
+  // Asks the worker's module for samples: the worklet's request of `count`
+  // samples, the first heard aheadMs after the worklet asked.
+  function fill(request) {
     const count = request.count;
     const at = Module._tintdeck_audio_fill(count, request.aheadMs);
     const samples = at ? HEAP16.slice(at >> 1, (at >> 1) + count) : new Int16Array(count);
     const idle = Module._tintdeck_audio_idle() === 1;
     audioPort.postMessage({ samples: samples, idle: idle }, [samples.buffer]);
     tellFacts();
+  }
+
+  // The worklet has played nothing for a while: the output may sleep unless
+  // a tone run has begun since, whose word that it began the page then has.
+  function sleepIfIdle() {
+    if (Module._tintdeck_audio_idle() === 1 && !fillsWaiting.length) tell({ kind: "sleep" });
   }
 
   function wake() {
@@ -179,6 +206,7 @@ Module.tintdeckHost = (() => {
     lines = [];
     const status = await ccall("tintdeck_run", "number", ["string"], [commandLine], { async: true });
     running = false;
+    fillWaiting();
     const reason = UTF8ToString(Module._tintdeck_outcome_reason());
     const failure = Module._tintdeck_outcome_failure();
     const failureText = failure ? UTF8ToString(Module._tintdeck_failure_text(failure)) : "";
@@ -229,7 +257,7 @@ Module.tintdeckHost = (() => {
         break;
       case "audio":
         audioPort = message.port;
-        audioPort.onmessage = (event) => feedAudio(event.data);
+        audioPort.onmessage = (event) => (event.data.idle ? sleepIfIdle() : feedAudio(event.data));
         Module._tintdeck_audio_start(message.sampleRate, message.request, message.lead);
         break;
       case "key":
@@ -269,6 +297,11 @@ Module.tintdeckHost = (() => {
     for (const message of early.splice(0)) handle(message);
   };
 
+  // The program hands the thread back, its timer caught up: it is off the
+  // stack once the call that says so has returned.
+  Module.tintdeckHandedBack = () => {
+    if (fillsWaiting.length) queueMicrotask(fillWaiting);
+  };
   Module.tintdeckScreenChanged = askForFrame;
   // The program waits for a key: what it drew is shown before the page hears of it.
   Module.tintdeckFactsChanged = () => {

@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "hosts/web/audio.hpp"
+#include "hosts/web/heard_clock.hpp"
 #include "hosts/web/keyboard.hpp"
 #include "hosts/web/web_host.hpp"
 #include "machine/color_text.hpp"
@@ -33,10 +35,19 @@ int frameInfo[10] = {};
 std::string outcomeReason;
 std::string failureText;
 
+// When the output plays the samples, reckoned over the last half second in
+// the moments of the run in progress: each run and each output starts it anew.
+std::optional<HeardClock> heard;
+
+void ReckonAnew() {
+  if (audio) heard.emplace(audio->SampleRate(), kTimerHz, kTimerHz / 2);
+}
+
 }  // namespace
 
 int RunInPage(const std::function<int(Machine&)>& program) {
   lastHost = std::make_unique<WebHost>(audio.get());
+  ReckonAnew();
   return lastHost->Run(program);
 }
 
@@ -116,11 +127,12 @@ EMSCRIPTEN_KEEPALIVE void tintdeck_audio_start(int sampleRate, int maxRequest, i
   tintdeck::audio = std::make_unique<tintdeck::PageToneQueue>(
       sampleRate, lead + maxRequest + sampleRate / 100, sampleRate / 4);
   tintdeck::samples.assign(static_cast<std::size_t>(maxRequest), 0);
+  tintdeck::ReckonAnew();
   if (WebHost* host = WebHost::Running()) host->HearTones(tintdeck::audio.get());
 }
 
 // The next count samples of the speaker, 16-bit; the first of them is heard
-// aheadMs after now.
+// aheadMs after the output asked for them.
 EMSCRIPTEN_KEEPALIVE const int16_t* tintdeck_audio_fill(int count, double aheadMs) {
   auto& samples = tintdeck::samples;
   if (!tintdeck::audio || count <= 0 || static_cast<std::size_t>(count) > samples.size()) {
@@ -132,16 +144,19 @@ EMSCRIPTEN_KEEPALIVE const int16_t* tintdeck_audio_fill(int count, double aheadM
     tintdeck::audio->Fill(out, 0);
     return samples.data();
   }
-  // Placed by when it is heard, not when it is asked for: a request that
-  // comes late, after the page was busy, is heard at once.
+  // Placed by when it is heard, which a request taken up late does not move.
   const auto ahead =
       static_cast<tintdeck::TimerPeriods>(std::max(aheadMs, 0.0) * tintdeck::kPeriodsPerMs);
-  tintdeck::audio->Fill(out, host->Now() + ahead);
+  const tintdeck::TimerPeriods now = host->Now();
+  tintdeck::audio->Fill(out, tintdeck::heard->Heard(tintdeck::audio->SamplesWritten(), now, ahead));
   return samples.data();
 }
 
-// Nothing is playing or waiting to be played: the output may sleep.
+// Nothing is playing or waiting to be played, and no tone run has begun:
+// the output may sleep.
 EMSCRIPTEN_KEEPALIVE int tintdeck_audio_idle() {
+  const WebHost* host = WebHost::Running();
+  if (host != nullptr && host->ToneClockPlaying()) return 0;
   return !tintdeck::audio || tintdeck::audio->Idle() ? 1 : 0;
 }
 

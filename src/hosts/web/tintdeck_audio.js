@@ -6,8 +6,10 @@
 //
 // Its node's port carries the page's few words: { capture: true | false } to
 // keep every sample played (for the page's checks), { captured: true } to
-// have them sent back, and, from here, { idle: true } once the speaker has
-// had nothing to play for a second, so that the page may let the output sleep.
+// have them sent back, and { awake: true } when the output wakes. The Worker
+// hears from here { idle: true } once the speaker has had nothing to play for
+// a second: the Worker, which knows whether a tone run has begun since, tells
+// the page to let the output sleep, in order with its word that a run began.
 
 const kIdleBeforeSleepSeconds = 1;
 
@@ -28,6 +30,10 @@ class TintdeckSpeaker extends AudioWorkletProcessor {
       if (data.worker) {
         this.worker = data.worker;
         this.worker.onmessage = ({ data: part }) => this.take(part);
+      }
+      if (data.awake) {
+        this.idleSamples = 0;
+        this.toldIdle = false;
       }
       if (data.capture !== undefined) this.capture = data.capture ? [] : null;
       if (data.captured) {
@@ -80,9 +86,9 @@ class TintdeckSpeaker extends AudioWorkletProcessor {
     }
     for (let channel = 1; channel < outputs[0].length; ++channel) outputs[0][channel].set(out);
     this.idleSamples += out.length;
-    if (!this.toldIdle && this.idleSamples > kIdleBeforeSleepSeconds * sampleRate) {
+    if (this.worker && !this.toldIdle && this.idleSamples > kIdleBeforeSleepSeconds * sampleRate) {
       this.toldIdle = true;
-      this.port.postMessage({ idle: true });
+      this.worker.postMessage({ idle: true });
     }
     this.askForMore();
     return true;

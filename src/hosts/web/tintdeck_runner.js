@@ -264,8 +264,19 @@ const runner = (() => {
   };
 
   function wakeAudio() {
-    if (audio && (asleep || audio.context.state === "suspended")) audio.context.resume();
+    if (audio && (asleep || audio.context.state === "suspended")) {
+      audio.context.resume();
+      // The worklet counts its idle second afresh.
+      audio.node.then((node) => node.port.postMessage({ awake: true }));
+    }
     asleep = false;
+  }
+
+  // Suspended, the output asks for nothing until a tone run or the user wakes it.
+  function sleepAudio() {
+    if (!audio || asleep) return;
+    asleep = true;
+    audio.context.suspend();
   }
 
   // The audio output, opened before the user's first gesture lets it play:
@@ -285,11 +296,6 @@ const runner = (() => {
         processorOptions: { request: kAudioRequest, lead: kAudioLead },
       });
       node.port.onmessage = ({ data }) => {
-        if (data.idle && !asleep) {
-          // Suspended, the output asks for nothing until a tone run wakes it.
-          asleep = true;
-          context.suspend();
-        }
         if (data.captured && captured) captured(data.captured);
       };
       const channel = new MessageChannel();
@@ -335,6 +341,9 @@ const runner = (() => {
         break;
       case "sound":
         wakeAudio();
+        break;
+      case "sleep":
+        sleepAudio();
         break;
       case "selection":
         if (runner.onSelection) runner.onSelection(data.colour);

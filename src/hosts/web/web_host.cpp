@@ -41,11 +41,13 @@ EM_ASYNC_JS(void, SleepUntilWoken, (double deadlineMs), {
     if (deadlineMs >= 0) {
       timer = setTimeout(Module.tintdeckWake, Math.max(0, deadlineMs - performance.now()));
     }
+    if (Module.tintdeckHandedBack) Module.tintdeckHandedBack();
   });
 });
 
 // Lets the browser run its tasks (input, frames, audio) and comes straight back.
 EM_ASYNC_JS(void, YieldToPage, (), {
+  if (Module.tintdeckHandedBack) Module.tintdeckHandedBack();
   await new Promise((resolve) => setTimeout(resolve, 0));
 });
 

@@ -71,6 +71,9 @@ class WebHost final : public Host, private TraceSink {
   TimerPeriods Now() const;
   // From now on the tone clock's periods go to listener (the audio output, opened late).
   void HearTones(ToneRunListener* listener) { timer_.SetListener(listener); }
+  // The program's tone clock runs: a run has begun, though the output may not
+  // have heard its first period yet.
+  bool ToneClockPlaying() const { return timer_.ToneClockPlaying(); }
   // The program is waiting for a key with none in the buffer.
   bool WaitingForKey() const { return waitingForKey_; }
   // How many times the program has begun to wait for a key.
