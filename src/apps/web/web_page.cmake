@@ -10,7 +10,13 @@ set(TINTDECK_ICONS "" CACHE PATH "The icons folder of a native build")
 set(tintdeck_icon_sizes 32 64 128 256)
 set(tintdeck_host_glue ${PROJECT_SOURCE_DIR}/src/hosts/web/host_glue.js)
 set(tintdeck_sample ${PROJECT_SOURCE_DIR}/samples/COLORS.INC)
-set(tintdeck_never_waits ${CMAKE_CURRENT_SOURCE_DIR}/web/asyncify_never_waits.txt)
+# Asyncify's list of what never waits, without the comments that say why.
+set(tintdeck_never_waits_source ${CMAKE_CURRENT_SOURCE_DIR}/web/asyncify_never_waits.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${tintdeck_never_waits_source})
+file(STRINGS ${tintdeck_never_waits_source} tintdeck_never_waits_lines REGEX "^[^#]")
+list(JOIN tintdeck_never_waits_lines "\n" tintdeck_never_waits_text)
+set(tintdeck_never_waits ${CMAKE_CURRENT_BINARY_DIR}/asyncify_never_waits.txt)
+file(WRITE ${tintdeck_never_waits} "${tintdeck_never_waits_text}\n")
 
 add_executable(tintdeck_web tintdeck_web.cpp)
 target_link_libraries(tintdeck_web PRIVATE tintdeck_web_host tintdeck_command_line tintdeck_program)
@@ -27,9 +33,8 @@ target_link_options(tintdeck_web PRIVATE
   # It runs in a Worker of the page's, whose script tintdeck.js is.
   -sASYNCIFY
   -sASYNCIFY_STACK_SIZE=65536
-  # Code that never calls back into the program while it runs (the streams'
-  # and locale's own, the C library's formatting and reading) is never on the
-  # stack when it waits, so it is left as it is: the page is that much smaller.
+  # Code that is never on the stack when it waits is left as it is: the page
+  # is that much smaller (web/asyncify_never_waits.txt says what and why).
   -sASYNCIFY_REMOVE=@${tintdeck_never_waits}
   -sENVIRONMENT=worker
   -sALLOW_MEMORY_GROWTH
