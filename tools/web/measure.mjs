@@ -7,10 +7,11 @@
 // of the page at each stage of a run.
 //   node tools/web/measure.mjs [WEB_DIR] [SHOTS_DIR] [RUNS]
 // make web-measure runs it on build/web.
-import { existsSync, mkdirSync, readdirSync, statSync } from "node:fs";
-import { join, relative } from "node:path";
+import { mkdirSync, readdirSync } from "node:fs";
+import { join } from "node:path";
 
 import { browserProcesses, openPage, processorSeconds } from "../../tests/web/browser.mjs";
+import { kMostBrotliBytes, servedSizes } from "./served_sizes.mjs";
 
 const webDir = process.argv[2] ?? "build/web";
 const shots = process.argv[3] ?? "build/web-shots";
@@ -25,34 +26,16 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 const pause = (ms) => new Promise((done) => setTimeout(done, ms));
 const kilobytes = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
 
-// Every file of the page, as served: its bytes, and the gzip and brotli forms
-// the build wrote beside it, which tools/web/serve.mjs sends (as a static host
-// does) to a browser that asks for them.
-function files(folder) {
-  return readdirSync(folder).sort().flatMap((name) => {
-    const path = join(folder, name);
-    if (statSync(path).isDirectory()) return files(path);
-    return /\.(br|gz)$/.test(name) ? [] : [path];
-  });
-}
-
+// Every file of the page, as served (tools/web/served_sizes.mjs).
 function sizes() {
-  const total = { bytes: 0, gzip: 0, brotli: 0 };
-  const size = (path) => (existsSync(path) ? statSync(path).size : null);
+  const { files, total } = servedSizes(webDir);
   console.log(`size of ${webDir} as served (bytes; as they are, gzip, brotli):`);
-  for (const path of files(webDir)) {
-    const bytes = statSync(path).size;
-    const gzip = size(`${path}.gz`) ?? bytes;
-    const brotli = size(`${path}.br`) ?? bytes;
-    total.bytes += bytes;
-    total.gzip += gzip;
-    total.brotli += brotli;
-    const name = relative(webDir, path);
+  for (const { name, bytes, gzip, brotli } of files) {
     console.log(`  ${name.padEnd(26)} ${String(bytes).padStart(8)} ${String(gzip).padStart(8)} ${String(brotli).padStart(8)}`);
   }
   console.log(`  ${"total".padEnd(26)} ${String(total.bytes).padStart(8)} ${String(total.gzip).padStart(8)} ` +
     `${String(total.brotli).padStart(8)}  (${kilobytes(total.bytes)}; gzip ${kilobytes(total.gzip)}; ` +
-    `brotli ${kilobytes(total.brotli)})`);
+    `brotli ${kilobytes(total.brotli)}; at most ${kMostBrotliBytes} bytes with brotli)`);
 }
 
 // Milliseconds from opening the page: its module ready, the click on the

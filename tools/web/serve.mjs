@@ -18,11 +18,14 @@ const kTypes = {
   ".webmanifest": "application/manifest+json",
 };
 
-// Starts serving root; resolves to the server once it listens.
+// Starts serving root; resolves to the server once it listens. The server's
+// `requested` lists the path of every request, in order.
 export function serveFolder(root, port = 0) {
   const base = resolve(root);
+  const requested = [];
   const server = createServer(async (request, response) => {
     const path = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname);
+    requested.push(path);
     const file = normalize(join(base, path.endsWith("/") ? path + "index.html" : path));
     if (file !== base && !file.startsWith(base + sep)) {
       response.writeHead(403).end();
@@ -53,6 +56,7 @@ export function serveFolder(root, port = 0) {
       response.writeHead(404, { "Content-Type": "text/plain" }).end("not found\n");
     }
   });
+  server.requested = requested;
   return new Promise((done, failed) => {
     server.once("error", failed);
     server.listen(port, "127.0.0.1", () => done(server));
