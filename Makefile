@@ -16,7 +16,7 @@ ARM64 := build/arm64
 FUZZ_SECONDS ?= 60
 LIBRARY ?= samples/COLORS.INC
 
-.PHONY: run test deps web-deps package-deps test-deps configure programs build build-sanitized test-release test-sanitized test-package package pictures bench measure build-fuzz fuzz test-fuzz web web-serve web-measure test-web clean
+.PHONY: run test deps web-deps package-deps test-deps configure programs build build-sanitized test-release test-sanitized test-package package pictures bench measure build-fuzz fuzz test-fuzz web web-checked web-serve web-measure test-web clean
 
 # The Debian packages each kind of build needs (tools/install-deps.sh): make run
 # installs only what the programs need, make test everything its stages use.
@@ -124,13 +124,23 @@ WEB_BUILD := build/web-build
 WEB := build/web
 # Emscripten's tools find their JavaScript modules here when node is not Debian's.
 WEB_TOOLS := NODE_PATH=/usr/share/nodejs
+WEB_CONFIGURE = $(WEB_TOOLS) emcmake cmake -S . -DCMAKE_BUILD_TYPE=Release $(WEB_FLAGS) \
+	  -DTINTDECK_GLYPH_TABLES=$(CURDIR)/$(BUILD)/src/services/screen/glyph_tables.inc \
+	  -DTINTDECK_ICONS=$(CURDIR)/$(BUILD)/icons
 web: web-deps programs
 	cmake --build $(BUILD) -j $(JOBS) --target tintdeck_icon
-	$(WEB_TOOLS) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release $(WEB_FLAGS) \
-	  -DTINTDECK_GLYPH_TABLES=$(CURDIR)/$(BUILD)/src/services/screen/glyph_tables.inc \
-	  -DTINTDECK_ICONS=$(CURDIR)/$(BUILD)/icons \
-	  -DTINTDECK_WEB_OUT=$(CURDIR)/$(WEB)
+	$(WEB_CONFIGURE) -B $(WEB_BUILD) -DTINTDECK_WEB_OUT=$(CURDIR)/$(WEB)
 	$(WEB_TOOLS) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# The page once more, its module checking at each wait that no code Asyncify
+# left as it was (src/apps/web/asyncify_never_waits.txt) is on the stack:
+# make test-web runs the page's checks on it as well.
+WEB_CHECKED_BUILD := build/web-checked-build
+WEB_CHECKED := build/web-checked
+web-checked: web
+	$(WEB_CONFIGURE) -B $(WEB_CHECKED_BUILD) -DTINTDECK_WEB_OUT=$(CURDIR)/$(WEB_CHECKED) \
+	  -DTINTDECK_WEB_ASYNCIFY_CHECKS=ON
+	$(WEB_TOOLS) cmake --build $(WEB_CHECKED_BUILD) -j $(JOBS)
 
 # Serves the page on 127.0.0.1 for a browser on this machine.
 web-serve: web
@@ -156,9 +166,11 @@ web-measure: web tests/web/node_modules/.installed
 	cp build/web-shots/phone.png docs/images/web-phone.png
 
 test-web: WEB_FLAGS = -DTINTDECK_WERROR=ON
-test-web: test-deps web tests/web/node_modules/.installed
+test-web: test-deps web web-checked tests/web/node_modules/.installed
 	node --test tests/web/
 	TINTDECK_BROWSER=firefox node --test tests/web/
+	TINTDECK_WEB_DIR=$(CURDIR)/$(WEB_CHECKED) TINTDECK_WEB_SHOTS=$(CURDIR)/build/web-checked-shots \
+	  node --test $(filter-out %/page_size.test.mjs,$(wildcard tests/web/*.test.mjs))
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; TINTDECK_BENCH_SAMPLES=$(CURDIR)/samples $$b; done

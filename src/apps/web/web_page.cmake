@@ -44,6 +44,14 @@ target_link_options(tintdeck_web PRIVATE
   -sEXPORTED_FUNCTIONS=_tintdeck_run,_tintdeck_key_names,_tintdeck_key_codes,_tintdeck_key_down,_tintdeck_request_end,_tintdeck_waiting_for_key,_tintdeck_key_waits,_tintdeck_present,_tintdeck_frame_info,_tintdeck_audio_start,_tintdeck_audio_fill,_tintdeck_audio_idle,_tintdeck_selection,_tintdeck_outcome_reason,_tintdeck_outcome_failure,_tintdeck_outcome_colours,_tintdeck_failure_text
   "SHELL:--pre-js ${tintdeck_host_glue}"
   "SHELL:--embed-file ${tintdeck_sample}@/usr/share/tintdeck/COLORS.INC")
+# With Asyncify's own checks the module stops the program when it waits with
+# code on its stack that was left as it was (make web-checked, whose page the
+# web checks run on too): a wrong line in the list cannot go unseen on any
+# path those checks take.
+option(TINTDECK_WEB_ASYNCIFY_CHECKS "Check at each wait that every function on the stack was rewritten" OFF)
+if(TINTDECK_WEB_ASYNCIFY_CHECKS)
+  target_link_options(tintdeck_web PRIVATE -sASSERTIONS=1)
+endif()
 
 # Each script is served as tools/web/minify.mjs writes it, with Debian's
 # terser, which node finds in Debian's folder of node modules.
