@@ -46,8 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   // Small bounds, so that a loop or a table reaches them quickly.
   povray::ReaderLimits limits;
-  limits.mostSteps = 200'000;
-  limits.mostLoopRounds = 2'000;
+  limits.mostWork = 200'000;
   limits.mostNames = 10'000;
   limits.mostNameBytes = 4 << 20;
   povray::PovrayReader reader(files, {"LIB"}, limits);

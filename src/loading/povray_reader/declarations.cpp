@@ -48,6 +48,7 @@ void Interpreter::StoreValue(const Tok& directive, const std::string& name,
   }
   const bool shows = !(local && InMacro());
   Symbol symbol;
+  SpendOnCopy(value);
   symbol.value = value;
   names_.Set(scope, target, std::move(symbol));
   if (shows) Show(directive, target, value);
@@ -77,14 +78,34 @@ void Interpreter::StoreElement(const Tok& directive, const std::string& name,
     throw NoValue{"an array element that is not a value"};
   }
   RoundColour(value);
-  array.elements[at] = value;
-  array.set[at] = true;
-  const std::string elementName = Indexed(target, array.sizes, at);
-  if (value.kind == ValueKind::Colour) {
-    Emit(directive, elementName, value);
+  ArrayValue& own = OwnArray(*symbol);
+  const std::size_t before = own.elements[at].text.size();
+  const std::size_t after = value.text.size();
+  // Counted before it is held: past the bound nothing changes.
+  if (after > before) names_.Grow(after - before);
+  if (after < before) names_.Shrink(before - after);
+  own.bytes = own.bytes - before + after;
+  own.elements[at] = std::move(value);
+  own.set[at] = true;
+  const std::string elementName = Indexed(target, own.sizes, at);
+  const Value& stored = own.elements[at];
+  if (stored.kind == ValueKind::Colour) {
+    Emit(directive, elementName, stored);
   } else {
     Skip(directive, elementName, "not a colour");
   }
+}
+
+// An array that other names share is copied before one element changes, so
+// that only this name's array changes.
+ArrayValue& Interpreter::OwnArray(Symbol& symbol) {
+  std::shared_ptr<ArrayValue>& array = symbol.value.array;
+  if (array.use_count() > 1) {
+    Spend(static_cast<int64_t>(array->elements.size() / kElementsPerStep +
+                               array->bytes / kCopiedBytesPerStep));
+    array = std::make_shared<ArrayValue>(*array);
+  }
+  return *array;
 }
 
 void Interpreter::Show(const Tok& directive, const std::string& name, const Value& value) {
@@ -109,6 +130,7 @@ void Interpreter::Show(const Tok& directive, const std::string& name, const Valu
   }
   bool anyColour = false;
   const ArrayValue& array = *value.array;
+  Spend(static_cast<int64_t>(array.elements.size() / kElementsPerStep));
   for (std::size_t i = 0; i < array.elements.size(); ++i) {
     if (!array.set[i] || array.elements[i].kind != ValueKind::Colour) continue;
     anyColour = true;
@@ -153,8 +175,10 @@ Value Interpreter::ArrayDeclaration() {
     total *= array->sizes.back();
   }
   if (array->sizes.empty()) throw NoValue{"an array without a size"};
+  Spend(static_cast<int64_t>(total / kElementsPerStep));
   array->elements.resize(total);
   array->set.assign(total, false);
+  array->bytes = total * sizeof(Value);
   if (Peek().IsSymbol('{')) {
     std::size_t at = 0;
     ArrayElements(*array, 0, at);
@@ -178,6 +202,7 @@ void Interpreter::ArrayElements(ArrayValue& array, std::size_t dimension, std::s
       throw NoValue{"an array element that is not a value"};
     }
     RoundColour(element);
+    array.bytes += element.text.size();
     array.elements[at] = std::move(element);
     array.set[at++] = true;
   }

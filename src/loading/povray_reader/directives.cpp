@@ -219,8 +219,8 @@ Tok Interpreter::SkipBlock(std::initializer_list<std::string_view> stops) {
       TextPlace place = frame.at;
       const Token token = NextToken(file, place);
       if (token.kind == TokenKind::End || token.offset >= frame.end) break;
+      SpendOnText(frame.at.offset, place.offset);
       frame.at = place;
-      Step();
       tok = Tok{&file, token};
     }
     if (!tok.Is(TokenKind::Directive)) continue;
@@ -295,12 +295,6 @@ void Interpreter::Else() {
 void Interpreter::End(const Tok& directive) {
   Block* block = OpenBlock();
   if (block == nullptr) throw NoValue{"an #end with nothing open, at " + Where(directive)};
-  if (block->kind == BlockKind::While || block->kind == BlockKind::For) {
-    if (++block->rounds >= limits_.mostLoopRounds) {
-      throw EndOfReading{"a loop at " + Where(directive) + " runs more than " +
-                         std::to_string(limits_.mostLoopRounds) + " rounds"};
-    }
-  }
   const TextPlace after = Top().at;
   if (block->kind == BlockKind::While) {
     Top().at = block->start;

@@ -170,6 +170,7 @@ class ExpressionReader {
       at = at * size + static_cast<std::size_t>(index);
     }
     if (!array.array->set[at]) throw NoValue{"an element of the array that has no value"};
+    in_.SpendOnCopy(array.array->elements[at]);
     return array.array->elements[at];
   }
 
@@ -231,6 +232,7 @@ class ExpressionReader {
     }
     if (symbol == nullptr) throw NoValue{"unknown name " + Shown(name)};
     if (symbol->value.kind == ValueKind::Other) throw NoValue{Shown(name) + " is not a value"};
+    in_.SpendOnCopy(symbol->value);
     return symbol->value;
   }
 

@@ -46,6 +46,15 @@ struct Tok {
 // rather than followed, so a hostile file cannot exhaust the stack.
 inline constexpr int kMaxNesting = 100;
 
+// What one step of work is worth besides a token: the bytes of text passed
+// over or cut out, the bytes of a string copied, the elements of an array
+// walked or copied, each in about the processor time of a token.
+inline constexpr std::size_t kScannedBytesPerStep = 64;
+inline constexpr std::size_t kCopiedBytesPerStep = 512;
+inline constexpr std::size_t kElementsPerStep = 8;
+// A long reading is looked at from outside at least this often.
+inline constexpr int64_t kStepsBetweenLooks = 1 << 16;
+
 class Interpreter {
  public:
   Interpreter(FileSource& includes, std::vector<std::string> libraryPath, ReaderLimits limits);
@@ -98,11 +107,18 @@ class Interpreter {
     double step = 0;
     std::string name;  // a #for's counter
     bool running = false;
-    int64_t rounds = 0;
   };
 
-  // stream.cpp
-  void Step();
+  // stream.cpp. Every piece of work is counted here, against the bound.
+  void Spend(int64_t steps) {
+    work_ += steps;
+    if (work_ >= nextLook_) Look();
+  }
+  void Look();
+  void SpendOnText(uint32_t from, uint32_t to) { Spend(1 + (to - from) / kScannedBytesPerStep); }
+  void SpendOnCopy(const Value& value) {
+    if (value.text.size() >= kCopiedBytesPerStep) Spend(value.text.size() / kCopiedBytesPerStep);
+  }
   bool MayNameMacro(std::string_view name) const;
   void NoteMacroName(std::string_view name);
   void PopFrame();
@@ -111,6 +127,7 @@ class Interpreter {
   bool InMacro() const { return !frames_.empty() && frames_.back().macro; }
   const SourceFile& FileOf(const Frame& frame) const { return *sources_[frame.file]; }
   void CallMacro(const Tok& name, const MacroDefinition& macro);
+  Symbol Argument();
   void PushFile(std::unique_ptr<SourceFile> file);
   void OpenFile(std::size_t source);
 
@@ -121,6 +138,7 @@ class Interpreter {
                   Value value, bool local);
   void StoreElement(const Tok& directive, const std::string& name, const std::vector<double>& index,
                     Value value);
+  ArrayValue& OwnArray(Symbol& symbol);
   void Show(const Tok& directive, const std::string& name, const Value& value);
   void Emit(const Tok& directive, std::string name, const Value& colour);
   void Skip(const Tok& directive, std::string name, std::string why);
@@ -172,7 +190,8 @@ class Interpreter {
   std::size_t textBytes_ = 0;
   std::unordered_set<std::string> filesSeen_;
   std::unordered_map<std::string, std::size_t> sourceOf_;  // by the name opened
-  int64_t steps_ = 0;
+  int64_t work_ = 0;
+  int64_t nextLook_ = 0;
   int macroDepth_ = 0;
   int expressionDepth_ = 0;
   int directiveDepth_ = 0;

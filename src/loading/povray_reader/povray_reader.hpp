@@ -23,13 +23,18 @@ struct SkippedDeclaration {
 };
 
 // Bounds that keep a hostile file from running for ever or filling memory.
+// The work is counted in steps of about the same processor time each: a
+// token read is one, and what costs more than a token (a long string copied,
+// an array's elements walked, text passed over) counts as the tokens it is
+// worth, so the bound ends every kind of runaway in a few seconds.
 struct ReaderLimits {
   std::size_t mostNames = 1'000'000;
+  // What the names hold, all together: each name, its value, a string's
+  // bytes, an array's elements and their strings.
   std::size_t mostNameBytes = std::size_t{64} << 20;
-  int64_t mostLoopRounds = 1'000'000;  // of one #while or #for
-  int64_t mostSteps = 200'000'000;     // tokens taken, all files and rounds together
-  int mostMacroDepth = 100;            // macro calls in progress
-  int mostIncludeDepth = 32;           // files open, the first one too
+  int64_t mostWork = 200'000'000;  // steps, all files and rounds together
+  int mostMacroDepth = 100;        // macro calls in progress, their arguments' too
+  int mostIncludeDepth = 32;       // files open, the first one too
 };
 
 class Interpreter;

@@ -4,6 +4,7 @@
 // value gives that value wherever it is called.
 #include "loading/povray_reader/interpreter.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "services/text_file/failures.hpp"
@@ -32,7 +33,9 @@ void Interpreter::Read(std::string name, std::string text, const PovrayReader::C
         // its words not even cut out unless one may be a macro's name.
         if (pending_.empty()) {
           Frame& frame = Top();
+          const uint32_t from = frame.at.offset;
           PassOverWords(FileOf(frame), frame.at, frame.end, macroShapes_);
+          SpendOnText(from, frame.at.offset);
         }
         if (Next().Is(TokenKind::End)) break;
       } catch (const NoValue& noValue) {
@@ -79,11 +82,14 @@ void Interpreter::NoteMacroName(std::string_view name) {
   macroShapes_[name.size() % macroShapes_.size()] |= uint64_t{1} << (name[0] & 63);
 }
 
-void Interpreter::Step() {
-  if (++steps_ > limits_.mostSteps) {
-    throw EndOfReading{"the file takes more than " + std::to_string(limits_.mostSteps) +
+// The one place a reading's work is looked at as it goes: at the bound, and
+// every kStepsBetweenLooks steps between.
+void Interpreter::Look() {
+  if (work_ > limits_.mostWork) {
+    throw EndOfReading{"the file takes more than " + std::to_string(limits_.mostWork) +
                        " steps to read"};
   }
+  nextLook_ = std::min(work_ + kStepsBetweenLooks, limits_.mostWork + 1);
 }
 
 void Interpreter::PopFrame() {
@@ -123,10 +129,11 @@ Tok Interpreter::NextRaw(bool keepFile) {
       PopFrame();
       continue;
     }
+    SpendOnText(frame.at.offset, place.offset);
     frame.at = place;
-    Step();
-    last_ = Tok{&file, token};
-    return last_;
+    const Tok tok{&file, token};
+    last_ = tok;
+    return tok;
   }
 }
 
@@ -171,11 +178,21 @@ void Interpreter::Unget(const Tok& tok) {
 
 // Arguments are read in the caller's scope; a bare name is passed as the
 // name itself, so what the macro assigns to that parameter the caller sees.
+// The call counts as a level from its name on: an argument may call a macro
+// in its turn, and is read inside this call.
 void Interpreter::CallMacro(const Tok& name, const MacroDefinition& macro) {
   if (macroDepth_ >= limits_.mostMacroDepth) {
     throw EndOfReading{"macros call each other deeper than " +
                        std::to_string(limits_.mostMacroDepth) + " levels, at " + Where(name)};
   }
+  struct CallLevel {
+    int& depth;
+    bool running = false;
+    explicit CallLevel(int& d) : depth(d) { ++depth; }
+    ~CallLevel() {
+      if (!running) --depth;
+    }
+  } level(macroDepth_);
   const std::string macroName(name.Text());
   if (!Next().IsSymbol('(')) throw NoValue{"no '(' after the macro " + macroName};
   std::vector<Symbol> arguments;
@@ -183,23 +200,7 @@ void Interpreter::CallMacro(const Tok& name, const MacroDefinition& macro) {
     Next();
   } else {
     for (;;) {
-      Symbol argument;
-      const Tok first = Next();
-      if (first.Is(TokenKind::Name) && !IsReservedWord(first.Text()) &&
-          (Peek().IsSymbol(',') || Peek().IsSymbol(')'))) {
-        std::size_t scope = names_.Innermost();
-        const Symbol* found = names_.Find(first.Text(), &scope);
-        if (found != nullptr && found->reference) {
-          argument.reference = found->reference;
-        } else {
-          argument.reference =
-              std::make_shared<Reference>(Reference{scope, std::string(first.Text())});
-        }
-      } else {
-        Unget(first);
-        argument.value = Expression();
-      }
-      arguments.push_back(std::move(argument));
+      arguments.push_back(Argument());
       const Tok separator = Next();
       if (separator.IsSymbol(')')) break;
       if (!separator.IsSymbol(',')) throw NoValue{"no ',' or ')' in the call of " + macroName};
@@ -219,8 +220,33 @@ void Interpreter::CallMacro(const Tok& name, const MacroDefinition& macro) {
   frame.end = macro.bodyEnd;
   frame.macro = true;
   frame.ownsScope = true;
-  ++macroDepth_;
   frames_.push_back(frame);
+  // The body's frame holds the level now; it gives it back when it ends.
+  level.running = true;
+}
+
+// A name that stands alone between the separators is the caller's own. A
+// name that a macro called inside the argument gives as its value is that
+// macro's, and ends with its body: it is read as a value while the body's
+// names are still there.
+Symbol Interpreter::Argument() {
+  Symbol argument;
+  const std::size_t callerFrames = frames_.size();
+  const Tok first = Next();
+  if (first.Is(TokenKind::Name) && frames_.size() == callerFrames &&
+      !IsReservedWord(first.Text()) && (Peek().IsSymbol(',') || Peek().IsSymbol(')'))) {
+    std::size_t scope = names_.Innermost();
+    const Symbol* found = names_.Find(first.Text(), &scope);
+    if (found != nullptr && found->reference) {
+      argument.reference = found->reference;
+    } else {
+      argument.reference = std::make_shared<Reference>(Reference{scope, std::string(first.Text())});
+    }
+    return argument;
+  }
+  Unget(first);
+  argument.value = Expression();
+  return argument;
 }
 
 }  // namespace tintdeck::povray

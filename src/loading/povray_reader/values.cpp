@@ -1,6 +1,7 @@
 // The name table's bounds count what each entry costs: its name, its value,
-// a string's bytes and an array's elements, so neither many names nor long
-// ones can make it grow without bound.
+// a string's bytes and an array's elements with theirs, so neither many
+// names, nor long ones, nor an array's elements can make it grow without
+// bound.
 #include "loading/povray_reader/values.hpp"
 
 #include "services/text_file/failures.hpp"
@@ -65,13 +66,16 @@ bool NameTable::Remove(std::string_view name) {
   return false;
 }
 
+void NameTable::Grow(std::size_t more) {
+  if (more > mostBytes_ - bytes_) Fail(kOutOfMemory);
+  bytes_ += more;
+}
+
+// An array shared by several names counts for each of them, as the copies
+// the renderer would hold.
 std::size_t NameTable::BytesOf(std::string_view name, const Symbol& symbol) {
   std::size_t bytes = sizeof(Symbol) + name.size() + symbol.value.text.size();
-  if (symbol.value.array) {
-    for (const Value& element : symbol.value.array->elements) {
-      bytes += sizeof(Value) + element.text.size();
-    }
-  }
+  if (symbol.value.array) bytes += symbol.value.array->bytes;
   if (symbol.macro) bytes += sizeof(MacroDefinition) + 32 * symbol.macro->parameters.size();
   if (symbol.reference) bytes += sizeof(Reference) + symbol.reference->name.size();
   return bytes;

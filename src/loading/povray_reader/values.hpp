@@ -30,10 +30,13 @@ struct Value {
   bool IsNumeric() const { return kind <= ValueKind::Colour; }
 };
 
+// Copied as a name is assigned, as the renderer copies it; the copies share
+// their elements until one of them is given an element of its own.
 struct ArrayValue {
   std::vector<std::size_t> sizes;  // one per dimension
   std::vector<Value> elements;     // row after row
   std::vector<bool> set;           // which elements were given a value
+  std::size_t bytes = 0;           // what the elements hold, their strings too
 };
 
 // A macro: where its body lies and what it takes.
@@ -77,6 +80,11 @@ class NameTable {
   Symbol* FindIn(std::size_t scope, std::string_view name);
   void Set(std::size_t scope, std::string_view name, Symbol symbol);
   bool Remove(std::string_view name);  // the innermost; false when none
+
+  // An array element given a value changes what its name holds: the
+  // difference is counted as the name's (7 past the bound).
+  void Grow(std::size_t more);
+  void Shrink(std::size_t less) { bytes_ -= less; }
 
   std::size_t Names() const { return names_; }
   std::size_t Bytes() const { return bytes_; }

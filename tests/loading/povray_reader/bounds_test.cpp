@@ -15,17 +15,17 @@ namespace {
 
 TEST(PovrayBounds, LoopsRecursionAndStepsEndTheReadingWithAMessage) {
   ReaderLimits limits;
-  limits.mostLoopRounds = 1000;
+  limits.mostWork = 10000;
   const Reading loop("#declare A = rgb 1;\n#while (1)\n#end\n#declare B = rgb 1;\n", {}, limits);
   EXPECT_EQ(loop.Names(), (std::vector<std::string>{"A"}));
-  EXPECT_EQ(loop.Notes(), "reading ended, a loop at MAIN.POV line 3 runs more than 1000 rounds\n");
+  EXPECT_EQ(loop.Notes(), "reading ended, the file takes more than 10000 steps to read\n");
 
   const Reading recursion("#macro R() R() #end\nR()\n");
   EXPECT_EQ(recursion.Notes(),
             "reading ended, macros call each other deeper than 100 levels, at MAIN.POV line 1\n");
 
   // Twice at each level would take 2^100 calls.
-  limits.mostSteps = 100000;
+  limits.mostWork = 100000;
   const Reading doubling("#macro R(N) #if (N > 0) R(N - 1) R(N - 1) #end #end\nR(50)\n", {},
                          limits);
   EXPECT_EQ(doubling.Notes(), "reading ended, the file takes more than 100000 steps to read\n");
