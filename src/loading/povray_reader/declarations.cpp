@@ -101,7 +101,7 @@ void Interpreter::StoreElement(const Tok& directive, const std::string& name,
 ArrayValue& Interpreter::OwnArray(Symbol& symbol) {
   std::shared_ptr<ArrayValue>& array = symbol.value.array;
   if (array.use_count() > 1) {
-    Spend(static_cast<int64_t>(array->elements.size() / kElementsPerStep +
+    Spend(static_cast<int64_t>(array->elements.size() / kElementsCopiedPerStep +
                                array->bytes / kCopiedBytesPerStep));
     array = std::make_shared<ArrayValue>(*array);
   }

@@ -6,16 +6,32 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "loading/povray_reader/tokens.hpp"
 #include "services/text_file/failures.hpp"
 
 namespace tintdeck::povray {
+namespace {
 
+std::string Unreadable(int error) {
+  return std::string("cannot be read: ") + std::strerror(error);
+}
+
+}  // namespace
+
+// A FIFO is opened without waiting for a writer, and then refused.
 std::optional<std::string> DiskFileSource::Read(const std::string& name) {
+  refusal_.clear();
   const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) {
+    if (errno != ENOENT && errno != ENOTDIR) refusal_ = Unreadable(errno);
+    return std::nullopt;
+  }
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    refusal_ = S_ISDIR(info.st_mode) ? "is a directory" : "is not a regular file";
     ::close(fd);
     return std::nullopt;
   }
@@ -24,6 +40,7 @@ std::optional<std::string> DiskFileSource::Read(const std::string& name) {
   for (;;) {
     const ssize_t got = ::read(fd, block, sizeof block);
     if (got < 0) {
+      refusal_ = Unreadable(errno);
       ::close(fd);
       return std::nullopt;
     }

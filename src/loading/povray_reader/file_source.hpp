@@ -14,11 +14,19 @@ class FileSource {
   // such readable file. Only regular files are read: a device or a FIFO
   // could give no end.
   virtual std::optional<std::string> Read(const std::string& name) = 0;
+  // Why the last Read gave nothing when a file of that name is there:
+  // "is a directory", "is not a regular file", "cannot be read: <reason>";
+  // empty when there is none.
+  virtual std::string Refusal() const { return {}; }
 };
 
 class DiskFileSource : public FileSource {
  public:
   std::optional<std::string> Read(const std::string& name) override;
+  std::string Refusal() const override { return refusal_; }
+
+ private:
+  std::string refusal_;
 };
 
 // Line ends of every kind (CR LF, CR, LF) as line feeds.

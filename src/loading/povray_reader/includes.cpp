@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "loading/povray_reader/interpreter.hpp"
+#include "services/text_file/typed_text.hpp"
 
 namespace tintdeck::povray {
 namespace {
@@ -31,9 +32,10 @@ void Interpreter::Include(const Tok& directive) {
     return;
   }
   std::string text;
-  const std::optional<std::string> found = Resolve(asked, *directive.file, &text);
+  std::string refusal;
+  const std::optional<std::string> found = Resolve(asked, *directive.file, &text, &refusal);
   if (!found) {
-    Note(where + " not found, passed over");
+    Note(where + (refusal.empty() ? " not found" : " " + refusal) + ", passed over");
     return;
   }
   for (const Frame& frame : frames_) {
@@ -52,8 +54,10 @@ void Interpreter::Include(const Tok& directive) {
   PushFile(std::move(file));
 }
 
+// The first file of that name that is there but refused says why, when no
+// later one is read.
 std::optional<std::string> Interpreter::Resolve(const std::string& asked, const SourceFile& from,
-                                                std::string* text) {
+                                                std::string* text, std::string* refusal) {
   if (asked.empty() || asked.find('\0') != std::string::npos) return std::nullopt;
   std::vector<std::string> candidates;
   if (std::filesystem::path(asked).is_absolute()) {
@@ -70,13 +74,16 @@ std::optional<std::string> Interpreter::Resolve(const std::string& asked, const 
       *text = std::move(*read);
       return candidate;
     }
+    if (refusal->empty()) *refusal = includes_.Refusal();
   }
   return std::nullopt;
 }
 
+// A note names files and includes as the file wrote them: what could break
+// the line or act on a terminal is written out.
 void Interpreter::Note(std::string text) {
   if (notes.size() < PovrayReader::kMostNotes) {
-    notes.push_back(std::move(text));
+    notes.push_back(OnOneLine(text));
   } else {
     ++notesLeftOut;
   }

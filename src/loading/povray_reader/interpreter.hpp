@@ -49,9 +49,12 @@ inline constexpr int kMaxNesting = 100;
 // What one step of work is worth besides a token: the bytes of text passed
 // over or cut out, the bytes of a string copied, the elements of an array
 // walked or copied, each in about the processor time of a token.
-inline constexpr std::size_t kScannedBytesPerStep = 64;
-inline constexpr std::size_t kCopiedBytesPerStep = 512;
-inline constexpr std::size_t kElementsPerStep = 8;
+inline constexpr std::size_t kScannedBytesPerStep = 32;
+inline constexpr std::size_t kCopiedBytesPerStep = 2048;
+inline constexpr std::size_t kElementsPerStep = 32;
+inline constexpr std::size_t kElementsCopiedPerStep = 8;
+// A macro call besides its tokens: its scope, its parameters and its frame.
+inline constexpr int64_t kStepsPerCall = 2;
 // A long reading is looked at from outside at least this often.
 inline constexpr int64_t kStepsBetweenLooks = 1 << 16;
 
@@ -87,6 +90,7 @@ class Interpreter {
   bool IsReservedWord(std::string_view name) const;
 
   void Note(std::string text);
+  int64_t Work() const { return work_; }
   std::string Where(const Tok& tok) const;
 
  private:
@@ -173,7 +177,7 @@ class Interpreter {
   // includes.cpp
   void Include(const Tok& directive);
   std::optional<std::string> Resolve(const std::string& asked, const SourceFile& from,
-                                     std::string* text);
+                                     std::string* text, std::string* refusal);
 
   // expressions.cpp helpers live in the expression reader.
   friend class ExpressionReader;

@@ -2,6 +2,7 @@
 #include "loading/povray_reader/povray_reader.hpp"
 
 #include "loading/povray_reader/interpreter.hpp"
+#include "services/text_file/typed_text.hpp"
 
 namespace tintdeck::povray {
 
@@ -17,6 +18,9 @@ void PovrayReader::Read(std::string name, std::string text, const ColourSink& si
 
 int64_t PovrayReader::Loaded() const {
   return interpreter_->loaded;
+}
+int64_t PovrayReader::Work() const {
+  return interpreter_->Work();
 }
 int64_t PovrayReader::Skipped() const {
   return interpreter_->skipped;
@@ -62,7 +66,9 @@ std::string PovrayReader::Summary() const {
     summary += in.filesRead[i];
   }
   if (in.notesLeftOut > 0) summary += "; " + std::to_string(in.notesLeftOut) + " more notes";
-  return summary;
+  // Files are named as they were asked for: what could break the line or
+  // act on a terminal is written out.
+  return OnOneLine(summary);
 }
 
 }  // namespace tintdeck::povray

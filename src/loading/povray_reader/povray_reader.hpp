@@ -32,7 +32,7 @@ struct ReaderLimits {
   // What the names hold, all together: each name, its value, a string's
   // bytes, an array's elements and their strings.
   std::size_t mostNameBytes = std::size_t{64} << 20;
-  int64_t mostWork = 200'000'000;  // steps, all files and rounds together
+  int64_t mostWork = 150'000'000;  // steps, all files and rounds together
   int mostMacroDepth = 100;        // macro calls in progress, their arguments' too
   int mostIncludeDepth = 32;       // files open, the first one too
 };
@@ -56,6 +56,8 @@ class PovrayReader {
   void Read(std::string name, std::string text, const ColourSink& sink);
 
   int64_t Loaded() const;
+  // The steps of work the reading took, as ReaderLimits::mostWork counts them.
+  int64_t Work() const;
   int64_t Skipped() const;
   const std::vector<SkippedDeclaration>& FirstSkipped() const;
   const SkippedDeclaration& LastSkipped() const;
@@ -66,7 +68,8 @@ class PovrayReader {
   const std::vector<std::string>& FilesRead() const;
 
   // One line: what was loaded and skipped, the first skips and why, and the
-  // files read.
+  // files read. The notes and the summary hold no control character: each
+  // is written out as a typed name is (typed_text.hpp).
   std::string Summary() const;
 
   static constexpr std::size_t kNamedSkips = 3;

@@ -193,6 +193,7 @@ void Interpreter::CallMacro(const Tok& name, const MacroDefinition& macro) {
       if (!running) --depth;
     }
   } level(macroDepth_);
+  Spend(kStepsPerCall);
   const std::string macroName(name.Text());
   if (!Next().IsSymbol('(')) throw NoValue{"no '(' after the macro " + macroName};
   std::vector<Symbol> arguments;
