@@ -2,6 +2,7 @@
 // bound. Each count is in a type that cannot overflow or is bounded with a
 // message; the name table is bounded by count and by bytes, failing with 7.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <string>
 
@@ -129,6 +130,89 @@ TEST(PovrayBounds, DirectivesInsideDirectivesAreBounded) {
   EXPECT_EQ(reading.Notes(),
             "reading ended, directives run inside each other deeper than 100 levels, at MAIN.POV "
             "line 3\n");
+}
+
+std::string Repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
+const std::string kIdentity = "#macro M(A) A #end\n";
+
+std::string MacroCalls(int depth) {
+  return kIdentity + "#declare V = " + Repeated("M(\n", depth) + "rgb 1" + Repeated(")", depth) +
+         ";\n";
+}
+
+// Issue: a call's arguments were read before the call counted as a level,
+// so a few thousand calls nested in first arguments overflowed the stack.
+TEST(PovrayBounds, NestingJustUnderAndOverEachBound) {
+  struct Case {
+    std::string under;
+    std::string over;
+    std::string why;  // the note or the skip of the one over
+  };
+  const Case cases[] = {
+      {MacroCalls(100), MacroCalls(101),
+       "reading ended, macros call each other deeper than 100 levels, at MAIN.POV line 102"},
+      {MacroCalls(100), MacroCalls(14000),
+       "reading ended, macros call each other deeper than 100 levels, at MAIN.POV line 102"},
+      {"#declare V = rgb " + Repeated("(", 98) + "1" + Repeated(")", 98) + ";\n",
+       "#declare V = rgb " + Repeated("(", 99) + "1" + Repeated(")", 99) + ";\n",
+       "nested deeper than 100 levels"},
+      {Repeated("#declare V = ", 99) + "rgb 1;\n", Repeated("#declare V = ", 101) + "rgb 1;\n",
+       "reading ended, directives run inside each other deeper than 100 levels, at MAIN.POV line "
+       "1"},
+  };
+  for (const Case& c : cases) {
+    const Reading under(c.under);
+    EXPECT_EQ(under.Names(), (std::vector<std::string>{"V"})) << c.under;
+    EXPECT_EQ(under.Notes(), "");
+    const Reading over(c.over);
+    EXPECT_TRUE(over.colours.empty()) << c.over;
+    const std::string why = over.Notes().empty() ? over.reader->LastSkipped().why : over.Notes();
+    EXPECT_EQ(why, over.Notes().empty() ? c.why : c.why + "\n");
+  }
+}
+
+// Every kind of nesting at once, each as deep as its bound allows, read on
+// a stack an eighth of the program's (8 MiB on Linux, 5 MiB in the page),
+// a half under the sanitizers, whose frames are larger.
+TEST(PovrayBounds, TheDeepestNestingTheBoundsAllowFitsASmallStack) {
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr std::size_t kStack = std::size_t{4} << 20;
+#else
+  constexpr std::size_t kStack = std::size_t{1} << 20;
+#endif
+  const std::string texts[] = {
+      kIdentity + Repeated("#for (I, 1, ", 99) + Repeated("M(", 100) + Repeated("(", 98) + "1" +
+          Repeated(")", 98) + Repeated(")", 100) + ", 1) #end\n#declare After = rgb 1;\n",
+      kIdentity + Repeated("#declare V = M(", 99) + Repeated("M(", 100) + "rgb 1" +
+          Repeated(")", 199) + "\n#declare After = rgb 1;\n",
+  };
+  for (const std::string& text : texts) {
+    struct Run {
+      const std::string* text;
+      std::string notes;
+    } run{&text, {}};
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, kStack);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(
+                  &thread, &attributes,
+                  [](void* data) -> void* {
+                    Run& run = *static_cast<Run*>(data);
+                    run.notes = Reading(*run.text).Notes() + "read";
+                    return nullptr;
+                  },
+                  &run),
+              0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+    EXPECT_NE(run.notes.find("read"), std::string::npos);
+  }
 }
 
 TEST(PovrayBounds, HostileNestingIsRefused) {

@@ -74,6 +74,26 @@ TEST(PovrayDirectives, MacroParametersAsPovRayPassesThem) {
   EXPECT_EQ(reading.colours[2].red, 0.5f);
 }
 
+// Issue: a macro's value that was its parameter's name, met as another
+// call's argument, was taken for a name of the caller's, which it is not:
+// the declaration vanished, neither loaded nor skipped.
+TEST(PovrayDirectives, AMacroCallAsAnotherCallsArgument) {
+  for (int depth = 2; depth <= 5; ++depth) {
+    std::string calls = "rgb <1, 0.5, 0.25>";
+    for (int i = 0; i < depth; ++i) calls = "M(" + calls + ")";
+    const Reading reading("#macro M(A) A #end\n#declare V = " + calls + ";\n");
+    ASSERT_EQ(reading.Names(), (std::vector<std::string>{"V"})) << calls;
+    EXPECT_EQ(reading.colours[0].green, 0.5f);
+    EXPECT_EQ(reading.colours[0].blue, 0.25f);
+  }
+  // A name of the caller's, passed on through two calls, is still its own.
+  const Reading byName(
+      "#macro Inc(A) #local A = A + 1; #end\n#macro Pass(B) Inc(B) #end\n"
+      "#declare K = 1; Pass(K) #declare C = rgb K / 4;\n");
+  ASSERT_EQ(byName.Names(), (std::vector<std::string>{"C"}));
+  EXPECT_EQ(byName.colours[0].red, 0.5f);
+}
+
 // The macros of Debian's colors.inc, through the macros themselves.
 TEST(PovrayDirectives, ColourMacrosOfColorsInc) {
   DiskFileSource disk;

@@ -1,7 +1,11 @@
 // #include through a file source held in memory: where a file is looked for,
 // where its colours come, and what stops an include.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -80,6 +84,52 @@ TEST(PovrayIncludes, ScopesOfAnIncludedFile) {
       "#ifdef (D) #declare SeenD = rgb 1; #end\n#declare M2 = M();\n",
       {{"a.inc", "#local L = 1;\n#declare D = 1;\n#macro M() rgb 0.5 #end\n"}});
   EXPECT_EQ(reading.Names(), (std::vector<std::string>{"SeenD", "M2"}));
+}
+
+// Issue: the names of includes reached standard error as they were, so a
+// line feed split the line and an escape sequence acted on the terminal.
+TEST(PovrayIncludes, NamesInTheNotesAndTheSummaryAreWrittenOut) {
+  MemoryFiles files;
+  files.files = {{"in\tcluded.inc", "#include \"\033]0;title\007\"\n"}};
+  PovrayReader reader(files, {});
+  reader.Read("main\n.pov", "#include \"a\nb\"\n#include \"in\tcluded.inc\"\n",
+              [](const ParseResult&) {});
+  ASSERT_EQ(reader.Notes().size(), 2u);
+  EXPECT_EQ(reader.Notes()[0], "main\\n.pov line 1: #include \"a\\nb\" not found, passed over");
+  EXPECT_EQ(reader.Notes()[1],
+            "in\\tcluded.inc line 1: #include \"\\033]0;title\\007\" not found, passed over");
+  EXPECT_EQ(reader.Summary(),
+            "0 declarations loaded, 0 declaration-like lines skipped; files read: main\\n.pov, "
+            "in\\tcluded.inc");
+}
+
+// Issue: an include that is there but cannot be read was "not found".
+// Nothing waits for a FIFO's writer.
+TEST(PovrayIncludes, AnIncludeThatIsThereButRefusedSaysWhy) {
+  char folderName[] = "/tmp/tintdeck-includes-XXXXXX";
+  ASSERT_NE(mkdtemp(folderName), nullptr);
+  const std::filesystem::path folder = folderName;
+  std::filesystem::create_directory(folder / "folder.inc");
+  ASSERT_EQ(mkfifo((folder / "fifo.inc").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", folder / "zero.inc");
+  std::filesystem::create_symlink("loop.inc", folder / "loop.inc");
+  DiskFileSource disk;
+  PovrayReader reader(disk, {});
+  const std::string main = (folder / "main.pov").string();
+  reader.Read(main,
+              "#include \"folder.inc\"\n#include \"fifo.inc\"\n#include \"zero.inc\"\n"
+              "#include \"loop.inc\"\n#include \"none.inc\"\n#declare After = rgb 1;\n",
+              [](const ParseResult&) {});
+  std::filesystem::remove_all(folder);
+  EXPECT_EQ(reader.Loaded(), 1);
+  const std::vector<std::string> expected = {
+      main + " line 1: #include \"folder.inc\" is a directory, passed over",
+      main + " line 2: #include \"fifo.inc\" is not a regular file, passed over",
+      main + " line 3: #include \"zero.inc\" is not a regular file, passed over",
+      main + " line 4: #include \"loop.inc\" cannot be read: " + std::strerror(ELOOP) +
+          ", passed over",
+      main + " line 5: #include \"none.inc\" not found, passed over"};
+  EXPECT_EQ(reader.Notes(), expected);
 }
 
 }  // namespace
