@@ -302,7 +302,8 @@ int Record(const RecordOptions& options, std::ostream& errors, const Program& pr
   traceFile.close();
   if (!traceFile) outputs.Note("cannot write " + outputs.PathOf("trace.jsonl"));
   if (outputs.Failure()) {
-    errors << "tintdeck-record: " << *outputs.Failure() << '\n';
+    // It names the file it could not write, as it was given.
+    errors << "tintdeck-record: " << OnOneLine(*outputs.Failure()) << '\n';
     return kRecorderFailureStatus;
   }
   return ran ? status : kRecorderFailureStatus;

@@ -82,6 +82,27 @@ TEST_F(RecorderMessages, OneLineForTheFailureThatEndedTheRun) {
   }
 }
 
+// Issue: the name of a file that could not be written reached standard
+// error as it was given; it is written out as a typed name is.
+TEST_F(RecorderMessages, AFileThatCannotBeWrittenIsNamedOnOneLine) {
+  const std::vector<std::string> arguments = {"tintdeck-record",
+                                              "--keys",
+                                              "Esc Esc",
+                                              "--out",
+                                              (base_ / "out").string(),
+                                              "--palette",
+                                              "no\ndir/\033]0;title\007.gpl",
+                                              "--",
+                                              "lib/gold.inc"};
+  std::vector<const char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  std::ostringstream out, errors;
+  EXPECT_EQ(RecorderMain(static_cast<int>(argv.size()), argv.data(), out, errors, RunProgram), 1);
+  EXPECT_EQ(errors.str(),
+            "tintdeck-record: cannot write no\\ndir/\\033]0;title\\007.gpl: No such file or "
+            "directory\n");
+}
+
 TEST_F(RecorderMessages, TheErrorScreenKeepsTheNameInCapitals) {
   const std::string out = (base_ / "out").string();
   const char* argv[] = {"tintdeck-record", "--out", out.c_str(), "mine.inc"};
