@@ -176,15 +176,23 @@ TEST(PovrayBounds, NestingJustUnderAndOverEachBound) {
   }
 }
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TINTDECK_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(TINTDECK_ADDRESS_SANITIZER)
+constexpr bool kUnderAddressSanitizer = true;
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+
 // Every kind of nesting at once, each as deep as its bound allows, read on
 // a stack an eighth of the program's (8 MiB on Linux, 5 MiB in the page),
 // a half under the sanitizers, whose frames are larger.
 TEST(PovrayBounds, TheDeepestNestingTheBoundsAllowFitsASmallStack) {
-#if defined(__SANITIZE_ADDRESS__)
-  constexpr std::size_t kStack = std::size_t{4} << 20;
-#else
-  constexpr std::size_t kStack = std::size_t{1} << 20;
-#endif
+  constexpr std::size_t kStack =
+      kUnderAddressSanitizer ? std::size_t{4} << 20 : std::size_t{1} << 20;
   const std::string texts[] = {
       kIdentity + Repeated("#for (I, 1, ", 99) + Repeated("M(", 100) + Repeated("(", 98) + "1" +
           Repeated(")", 98) + Repeated(")", 100) + ", 1) #end\n#declare After = rgb 1;\n",
