@@ -6,6 +6,7 @@
 
 #include "loading/povray_reader/expression_words.hpp"
 #include "loading/povray_reader/interpreter.hpp"
+#include "services/text_file/failures.hpp"
 
 namespace tintdeck::povray {
 namespace {
@@ -254,7 +255,10 @@ void Interpreter::KeepNest(const Nest& nest, const Tok& where) const {
   }
 }
 
+// The blocks open are held as the names are: past as many as the names'
+// bytes would hold, the reading fails with 7 (out of memory).
 Interpreter::Block Interpreter::NewBlock(BlockKind kind) const {
+  if (blocks_.size() >= limits_.mostNameBytes / sizeof(Block)) Fail(kOutOfMemory);
   Block block;
   block.kind = kind;
   block.frame = frames_.size() - 1;

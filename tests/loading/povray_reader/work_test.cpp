@@ -103,6 +103,17 @@ TEST(PovrayWork, ArrayElementsCountAgainstTheNamesBytesAsNamesDo) {
   EXPECT_EQ(FailureOfReading(stores("A[I]", 40) + "#declare B = A;\n", limits), kOutOfMemory);
 }
 
+// Blocks left open are held too: a file of nothing but `#if (1)` held ten
+// times its size.
+TEST(PovrayWork, OpenBlocksCountAgainstTheBytesTheNamesMayHold) {
+  ReaderLimits limits;
+  limits.mostNameBytes = 100'000;
+  std::string opened;
+  for (int i = 0; i < 100'000; ++i) opened += "#if (1)\n";
+  EXPECT_EQ(FailureOfReading(opened, limits), kOutOfMemory);
+  EXPECT_EQ(FailureOfReading(opened.substr(0, 8 * 1000), {}), 0);
+}
+
 // POV-Ray copies an array as it is assigned: a change to the copy leaves
 // the original as it was.
 TEST(PovrayWork, AnAssignedArrayIsACopy) {
