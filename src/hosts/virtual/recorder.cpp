@@ -302,7 +302,7 @@ int Record(const RecordOptions& options, std::ostream& errors, const Program& pr
   traceFile.close();
   if (!traceFile) outputs.Note("cannot write " + outputs.PathOf("trace.jsonl"));
   if (outputs.Failure()) {
-    // It names the file it could not write, as it was given.
+    // A file it could not write is named with its control bytes written out.
     errors << "tintdeck-record: " << OnOneLine(*outputs.Failure()) << '\n';
     return kRecorderFailureStatus;
   }
