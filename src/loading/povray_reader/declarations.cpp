@@ -78,6 +78,7 @@ void Interpreter::StoreElement(const Tok& directive, const std::string& name,
     throw NoValue{"an array element that is not a value"};
   }
   RoundColour(value);
+  SpendOnCopy(value);
   ArrayValue& own = OwnArray(*symbol);
   const std::size_t before = own.elements[at].text.size();
   const std::size_t after = value.text.size();

@@ -42,7 +42,7 @@ TEST(PovrayWork, ARunawayEndsByWhatItsWorkCosts) {
       {"#declare A = array[300000];", " #declare B = A; #declare B[0] = 1;" + round, 2, 4},
       // 16 KB copied twice: 16 steps.
       {kLongString, " #declare T = S;" + round, 6'000, 7'000},
-      {kLongString + "#declare A = array[4];", " #declare A[0] = S;" + round, 7'000, 8'500},
+      {kLongString + "#declare A = array[4];", " #declare A[0] = S;" + round, 5'500, 6'500},
       // 16 KB passed over: 512 steps.
       {"", " /*" + std::string(16384, '-') + "*/" + round, 350, 400},
       {"", " box { " + std::string(16384, 'b') + " }" + round, 350, 400},
