@@ -18,6 +18,9 @@ struct ParseResult {
   // Where the declaration stands: the file as opened and its line, from 1.
   std::string file{};
   int64_t line = 0;
+  // Under --as-rendered, the scene gamma its levels and 8-bit values are
+  // rendered through; 0 (no gamma) otherwise.
+  float assumedGamma = 0;
 };
 
 // Nothing when the line is not a declaration. Fails with 5, 6 or 13.

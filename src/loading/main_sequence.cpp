@@ -5,6 +5,7 @@
 #include "loading/povray_reader/library_path.hpp"
 #include "loading/povray_reader/povray_reader.hpp"
 #include "loading/povray_reader/tokens.hpp"
+#include "loading/rendered_gamma.hpp"
 #include "services/services.hpp"
 #include "services/text_file/command_tail.hpp"
 #include "services/text_file/failures.hpp"
@@ -28,9 +29,11 @@ void Advance(GridPosition& cell) {
 // One colour into the next palette slot and grid cell; a full page is
 // browsed first. A colour without a name had its levels worked out and is
 // dropped.
-void PlaceColor(ProgramState& state, LoadingStages& stages, const ParseResult& result) {
-  if (result.invalid) stages.WarnInvalidColor();
-  if (TextLength(result.name) == 0) return;
+void PlaceColor(ProgramState& state, LoadingStages& stages, const ParseResult& declared) {
+  if (declared.invalid) stages.WarnInvalidColor();
+  if (TextLength(declared.name) == 0) return;
+  ParseResult result = declared;
+  if (state.renderedGamma) ShowAsRendered(result, *state.renderedGamma);
   ++state.slotCounter;
   if (state.slotCounter == kPageSlots + 1) {
     stages.BrowseFullPage();
@@ -69,17 +72,44 @@ std::string ReadWholeFile(Services& services) {
   }
 }
 
+void SayWhatWasAssumed(Services& services, const RenderedGamma& gamma) {
+  const TextSink& messages = services.settings.messages;
+  if (!messages || gamma.assumed.empty()) return;
+  messages << services.settings.name << ": " << gamma.assumed << "\n";
+  messages.Flush();
+}
+
+// --as-rendered with today's syntax: the file and its includes are read once
+// beforehand, for the scene's word on its gamma, wherever in the reading it
+// stands. A reading that fails there is read again and fails where it
+// fails without the option.
+void ChooseModernGamma(Services& services, ProgramState& state, const std::string& name,
+                       const std::string& text) {
+  povray::DiskFileSource disk;
+  povray::PovrayReader reader(
+      disk, povray::LibraryPath(services.settings.home, services.settings.libraryPath));
+  try {
+    reader.Read(name, text, [](const ParseResult&) {});
+  } catch (const Failure&) {
+  }
+  const RenderedGamma gamma = ChooseGamma(reader.Gamma(), services.settings.assumedGamma);
+  state.renderedGamma = gamma.assumedGamma;
+  SayWhatWasAssumed(services, gamma);
+}
+
 // Today's syntax reads the whole file and what it includes, then says on
 // standard error what was not read and what was loaded, skipped and read.
 void LoadModernColors(Services& services, ProgramState& state, LoadingStages& stages) {
   std::string text = ReadWholeFile(services);
+  const std::string typed = TailAsTyped(services.typedCommandTail);
+  const std::string name = typed.empty() ? state.colorFileName : typed;
+  if (services.settings.asRendered) ChooseModernGamma(services, state, name, text);
   povray::DiskFileSource disk;
   povray::PovrayReader reader(
       disk, povray::LibraryPath(services.settings.home, services.settings.libraryPath));
   // Named as the user typed it, so that its folder is the one its
   // includes lie in.
-  const std::string typed = TailAsTyped(services.typedCommandTail);
-  reader.Read(typed.empty() ? state.colorFileName : typed, std::move(text),
+  reader.Read(name, std::move(text),
               [&](const ParseResult& result) { PlaceColor(state, stages, result); });
   if (const TextSink& messages = services.settings.messages) {
     for (const std::string& note : reader.Notes()) {
@@ -106,6 +136,12 @@ void RunMainSequence(Services& services, ProgramState& state, LoadingStages& sta
   if (services.settings.modernSyntax) {
     LoadModernColors(services, state, stages);
   } else {
+    // The substring search knows no scene: only the gamma given applies.
+    if (services.settings.asRendered) {
+      const RenderedGamma gamma = ChooseGamma({}, services.settings.assumedGamma);
+      state.renderedGamma = gamma.assumedGamma;
+      SayWhatWasAssumed(services, gamma);
+    }
     LoadColors(services, state, stages);
   }
 

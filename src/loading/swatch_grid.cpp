@@ -19,6 +19,7 @@ constexpr int32_t kWhite = 4144959;
 // The side panel rows that hold the title and its credit, from column 25.
 constexpr int16_t kTitleRow = 4;
 constexpr int16_t kCreditRow = 5;
+constexpr int16_t kRenderedRow = 7;  // clear of the browser's help on rows 4, 5, 10 and 11
 constexpr int16_t kPanelColumn = 25;
 
 // The square the colour of one cell fills: a 2-pixel margin inside the cell on
@@ -31,13 +32,18 @@ void FillSwatch(GraphicsScreen& screen, GridPosition cell, int16_t color) {
   screen.FillBox(left, top, right, bottom, color);
 }
 
-// The title is redrawn in the newest colour, so it always shows the latest one.
-void DrawTitle(TextConsole& console, int16_t slot) {
+// The title is redrawn in the newest colour, so it always shows the latest
+// one; under it, a grid shown as rendered says so, and stays saying so while
+// it is browsed.
+void DrawTitle(TextConsole& console, int16_t slot, bool asRendered) {
   console.SetTextColor(slot);
   console.MoveCursor(kTitleRow, kPanelColumn);
   console.PrintText("TINTDECK", false);
   console.MoveCursor(kCreditRow, kPanelColumn);
   console.PrintText("color viewer", false);
+  if (!asRendered) return;
+  console.MoveCursor(kRenderedRow, kPanelColumn);
+  console.PrintText("as rendered", false);
 }
 
 // The low 32 bits of the sum, as of the product: levels near 32767 (a large
@@ -59,6 +65,7 @@ LoadedColor FactsOf(const ColorRecord& record, GridPosition cell) {
           .alpha = record.alpha,
           .transmit = record.transmit,
           .valid = record.valid,
+          .assumedGamma = record.assumedGamma,
           .slot = record.slot,
           .cell = cell.row * kGridCells + cell.column,
           .page = record.page};
@@ -97,12 +104,13 @@ void AddSwatch(Services& services, ProgramState& state, const ParseResult& resul
   record.alpha = result.alpha;
   record.transmit = result.transmit;
   record.valid = !result.invalid;
+  record.assumedGamma = result.assumedGamma;
   record.file = result.file;
   record.line = result.line;
   record.page = state.pageNumber;
   NoteColorLoaded(services.machine, FactsOf(record, cell));
   FillSwatch(services.screen, cell, slot);
-  DrawTitle(services.console, slot);
+  DrawTitle(services.console, slot, services.settings.asRendered);
 }
 
 }  // namespace tintdeck

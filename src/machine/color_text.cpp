@@ -110,17 +110,11 @@ std::string ShortestDecimal(float value) {
   return sign + (plain.size() <= exponential.size() ? plain : exponential);
 }
 
-int EightBit(float component) {
-  double clamped = component;
-  if (!(clamped > 0)) clamped = 0;  // NaN too
-  if (clamped > 1) clamped = 1;
-  return static_cast<int>(std::floor(clamped * 255 + 0.5));
-}
-
 std::string HexColor(const LoadedColor& color) {
   char text[8];
-  std::snprintf(text, sizeof text, "#%02x%02x%02x", EightBit(color.red), EightBit(color.green),
-                EightBit(color.blue));
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", EightBit(color.red, color.assumedGamma),
+                EightBit(color.green, color.assumedGamma),
+                EightBit(color.blue, color.assumedGamma));
   return text;
 }
 

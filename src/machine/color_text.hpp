@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "machine/loaded_color.hpp"
+#include "palettes/eight_bit.hpp"
 
 namespace tintdeck {
 
@@ -18,11 +19,7 @@ std::string ShortestDecimal(float value);
 // as it, in printf's "%.*e" form ("3.88235e-01").
 std::string ShortestScientific(float value);
 
-// 0 to 255: the component clamped to 0..1, times 255, rounded half up
-// (carried in double, where the product of a float and 255 is exact).
-int EightBit(float component);
-
-// "#rrggbb" of the 8-bit values, in lower case.
+// "#rrggbb" of the colour's 8-bit values (through its assumed_gamma), in lower case.
 std::string HexColor(const LoadedColor& color);
 
 // The name as an identifier of POV-Ray's language: each byte other than a

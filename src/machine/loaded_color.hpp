@@ -17,6 +17,9 @@ struct LoadedColor {
   // line, the filter of today's syntax.
   float red = 0, green = 0, blue = 0, alpha = 0, transmit = 0;
   bool valid = true;
+  // The scene's assumed_gamma its 8-bit values are rendered through; 0 (no
+  // gamma) gives the declared numbers straight.
+  float assumedGamma = 0;
   int slot = 0;  // its palette slot, 1 to 254
   int cell = 0;  // its grid cell, 0 to 253, row by row from the top left
   int page = 1;  // from 1

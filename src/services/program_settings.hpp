@@ -24,6 +24,11 @@ struct ProgramSettings {
   // -L / --library-path: folders where today's syntax looks for an included
   // file after POV-Ray's own library path.
   std::vector<std::string> libraryPath{};
+  // --as-rendered: the grid's levels and every 8-bit value are the colour as
+  // POV-Ray 3.7 renders it; which colours load and what they say is unchanged.
+  bool asRendered = false;
+  // --assumed-gamma: the scene gamma of a file that sets none; 0 when not given.
+  float assumedGamma = 0;
   // $HOME, where the user's POV-Ray settings are; empty when unset.
   std::string home{};
 };

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tintdeck {
@@ -17,6 +18,7 @@ struct ColorRecord {
   // Known to the program but never shown: handed on with the selection.
   float transmit = 0;
   bool valid = true;
+  float assumedGamma = 0;  // what its 8-bit values are rendered through
   std::string file;
   int line = 0;
   int16_t page = 0;  // 0 while the cell has held no colour
@@ -42,6 +44,8 @@ struct ProgramState {
   int16_t pageNumber = 1;  // the page being loaded, from 1
   GridPosition gridPosition;
   RecordTable recordTable;
+  // --as-rendered: the gamma every colour is shown through, once chosen.
+  std::optional<float> renderedGamma;
 };
 
 }  // namespace tintdeck

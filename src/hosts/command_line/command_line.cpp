@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 
 #include "hosts/command_line/standard_streams.hpp"
@@ -19,6 +20,34 @@ std::string Spelling(const Option& option) {
   spelling += "--" + std::string(option.name);
   if (!option.valueName.empty()) spelling += " " + std::string(option.valueName);
   return spelling;
+}
+
+// A positive decimal such as 2.2, to single precision as POV-Ray keeps an
+// assumed_gamma: its digits as a whole number over a power of ten, both
+// exact in a double, so the one division rounds as a decimal reader does.
+float GammaValue(const std::string& text) {
+  uint64_t digits = 0;
+  int count = 0, fraction = 0;
+  bool point = false;
+  for (const char c : text) {
+    if (c == '.' && !point) {
+      point = true;
+    } else if (c >= '0' && c <= '9' && count < 15) {
+      digits = digits * 10 + static_cast<uint64_t>(c - '0');
+      count += digits != 0 ? 1 : 0;
+      fraction += point ? 1 : 0;
+    } else {
+      digits = 0;
+      break;
+    }
+  }
+  if (digits == 0 || fraction > 15) {
+    throw CommandLineError("invalid assumed gamma " + QuotedAsTyped(text) +
+                           ": a positive decimal number is needed");
+  }
+  double scale = 1;
+  for (int i = 0; i < fraction; ++i) scale *= 10;
+  return static_cast<float>(static_cast<double>(digits) / scale);
 }
 
 }  // namespace
@@ -51,6 +80,13 @@ CommandLine::CommandLine(std::string program, std::string synopsis, std::string 
        .valueName = "DIR",
        .help = "with --modern, look for included files in DIR too (after POV-Ray's own path)",
        .apply = [this](const std::string& folder) { settings.libraryPath.push_back(folder); }});
+  Add({.name = "as-rendered",
+       .help = "show the colours as POV-Ray 3.7 renders them: through the scene's gamma, in sRGB",
+       .apply = [this](const std::string&) { settings.asRendered = true; }});
+  Add({.name = "assumed-gamma",
+       .valueName = "G",
+       .help = "with --as-rendered, the assumed_gamma of a file that sets none of its own",
+       .apply = [this](const std::string& value) { settings.assumedGamma = GammaValue(value); }});
   // Where the user's POV-Ray settings name its library path.
   if (const char* home = std::getenv("HOME")) settings.home = home;
 }

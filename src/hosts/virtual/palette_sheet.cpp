@@ -79,9 +79,9 @@ void PaletteSheet::DrawTile(int i) {
   const LoadedColor& color = colors_[i];
   const int left = L::TileLeft(i) + L::kSwatchLeft;
   const int top = L::TileTop(i) + L::kSwatchTop;
-  const uint8_t swatch[3] = {static_cast<uint8_t>(EightBit(color.red)),
-                             static_cast<uint8_t>(EightBit(color.green)),
-                             static_cast<uint8_t>(EightBit(color.blue))};
+  const uint8_t swatch[3] = {static_cast<uint8_t>(EightBit(color.red, color.assumedGamma)),
+                             static_cast<uint8_t>(EightBit(color.green, color.assumedGamma)),
+                             static_cast<uint8_t>(EightBit(color.blue, color.assumedGamma))};
   Fill(left - 1, top - 1, L::kSwatchWidth + 2, L::kSwatchHeight + 2, kInk);
   Fill(left, top, L::kSwatchWidth, L::kSwatchHeight, swatch);
   std::string first = color.name.substr(0, kLabelColumns);

@@ -85,8 +85,9 @@ std::string GimpPalette(const std::vector<LoadedColor>& colors, std::string_view
                      "0..1, times 255, rounded half up\n";
   for (const LoadedColor& color : colors) {
     char values[16];
-    std::snprintf(values, sizeof values, "%3d %3d %3d", EightBit(color.red), EightBit(color.green),
-                  EightBit(color.blue));
+    std::snprintf(values, sizeof values, "%3d %3d %3d", EightBit(color.red, color.assumedGamma),
+                  EightBit(color.green, color.assumedGamma),
+                  EightBit(color.blue, color.assumedGamma));
     if (!color.valid) text += "# " + std::string(kInvalidWhy) + ": ";
     text += std::string(values) + "\t" + TextOfBytes(color.name) + "\n";
   }

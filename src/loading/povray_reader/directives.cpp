@@ -74,6 +74,7 @@ void Interpreter::RunDirective(const Tok& directive) {
     Include(directive);
   } else if (name == "version") {
     version_ = Float("the version");
+    gamma.version = version_;
     if (Peek().IsSymbol(';')) Next();
   } else if (name == "debug" || name == "warning") {
     String();

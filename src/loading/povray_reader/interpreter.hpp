@@ -72,6 +72,7 @@ class Interpreter {
   std::vector<std::string> notes;
   int64_t notesLeftOut = 0;
   std::vector<std::string> filesRead;
+  SceneGamma gamma;
 
   // The token stream (stream.cpp): directives and macro calls are run as
   // they are met, so Next and Peek give only the tokens of statements and
@@ -173,6 +174,9 @@ class Interpreter {
   void KeepNest(const Nest& nest, const Tok& where) const;
   Block NewBlock(BlockKind kind) const;
   double Condition();
+
+  // scene_settings.cpp
+  void GlobalSettings();
 
   // includes.cpp
   void Include(const Tok& directive);

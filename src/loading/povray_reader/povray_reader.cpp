@@ -16,6 +16,10 @@ void PovrayReader::Read(std::string name, std::string text, const ColourSink& si
   interpreter_->Read(std::move(name), std::move(text), sink);
 }
 
+const SceneGamma& PovrayReader::Gamma() const {
+  return interpreter_->gamma;
+}
+
 int64_t PovrayReader::Loaded() const {
   return interpreter_->loaded;
 }

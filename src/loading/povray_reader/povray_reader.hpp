@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,12 @@ struct ReaderLimits {
   int64_t mostWork = 150'000'000;  // steps, all files and rounds together
   int mostMacroDepth = 100;        // macro calls in progress, their arguments' too
   int mostIncludeDepth = 32;       // files open, the first one too
+};
+
+// What a scene says of how POV-Ray renders it, as far as the reading went.
+struct SceneGamma {
+  std::optional<float> assumedGamma{};  // global_settings' latest assumed_gamma
+  std::optional<double> version{};      // the #version in force, once one has run
 };
 
 class Interpreter;
@@ -66,6 +73,8 @@ class PovrayReader {
   const std::vector<std::string>& Notes() const;
   // Every file read, as opened, the first one first.
   const std::vector<std::string>& FilesRead() const;
+
+  const SceneGamma& Gamma() const;
 
   // One line: what was loaded and skipped, the first skips and why, and the
   // files read. The notes and the summary hold no control character: each

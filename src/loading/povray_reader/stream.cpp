@@ -18,6 +18,8 @@ Interpreter::Interpreter(FileSource& includes, std::vector<std::string> libraryP
       limits_(limits),
       names_(limits.mostNames, limits.mostNameBytes) {
   end_ = Tok{&endFile_, Token{}};
+  // The one statement whose words matter: how the scene is to be rendered.
+  NoteMacroName("global_settings");
 }
 
 void Interpreter::Read(std::string name, std::string text, const PovrayReader::ColourSink& sink) {
@@ -37,7 +39,9 @@ void Interpreter::Read(std::string name, std::string text, const PovrayReader::C
           PassOverWords(FileOf(frame), frame.at, frame.end, macroShapes_);
           SpendOnText(from, frame.at.offset);
         }
-        if (Next().Is(TokenKind::End)) break;
+        const Tok tok = Next();
+        if (tok.Is(TokenKind::End)) break;
+        if (tok.Is(TokenKind::Name, "global_settings")) GlobalSettings();
       } catch (const NoValue& noValue) {
         Note(Where(last_) + ": " + noValue.why);
       }

@@ -172,6 +172,10 @@ TEST(CommandLine, HelpListsEveryOptionInOneAlignedColumn) {
       "implies --unix-text\n"
       "  -L, --library-path DIR  with --modern, look for included files in DIR too (after "
       "POV-Ray's own path)\n"
+      "      --as-rendered       show the colours as POV-Ray 3.7 renders them: through the "
+      "scene's gamma, in sRGB\n"
+      "      --assumed-gamma G   with --as-rendered, the assumed_gamma of a file that sets none "
+      "of its own\n"
       "      --value V           a value\n"
       "\n"
       "More.\n");
@@ -192,6 +196,29 @@ TEST(CommandLine, SettingsForTheProgramItself) {
   EXPECT_EQ(
       settingsOf({"-L", "lib", "--library-path=/a b", "--library-path", "c", "-Ld"}).libraryPath,
       (std::vector<std::string>{"lib", "/a b", "c", "d"}));
+  EXPECT_FALSE(settingsOf({}).asRendered);
+  EXPECT_TRUE(settingsOf({"--as-rendered"}).asRendered);
+  EXPECT_EQ(settingsOf({}).assumedGamma, 0.0f);
+}
+
+// A gamma is a positive decimal, kept to single precision as POV-Ray keeps it.
+TEST(CommandLine, AssumedGammaIsAPositiveDecimal) {
+  const struct {
+    const char* typed;
+    float gamma;  // 0: refused
+  } kCases[] = {{"2.2", 2.2f}, {"1", 1.0f},   {"1.0", 1.0f}, {".5", 0.5f},
+                {"0", 0},      {"-1", 0},     {"", 0},       {"2,2", 0},
+                {"1e3", 0},    {"nan", 0},    {"0.000", 0},  {"2.2.2", 0}};
+  for (const auto& c : kCases) {
+    CommandLine line("prog", "", "", "");
+    const char* arguments[] = {"prog", "--assumed-gamma", c.typed};
+    if (c.gamma == 0) {
+      EXPECT_THROW(line.Parse(3, arguments), CommandLineError) << c.typed;
+    } else {
+      line.Parse(3, arguments);
+      EXPECT_EQ(line.settings.assumedGamma, c.gamma) << c.typed;
+    }
+  }
 }
 
 }  // namespace

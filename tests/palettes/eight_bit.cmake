@@ -1,0 +1,2 @@
+tintdeck_test(tintdeck_eight_bit_test ${CMAKE_CURRENT_LIST_DIR}/eight_bit_test.cpp)
+target_link_libraries(tintdeck_eight_bit_test PRIVATE tintdeck_eight_bit)
