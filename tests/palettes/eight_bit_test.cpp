@@ -16,11 +16,11 @@ TEST(EightBit, AsPovrayWritesThemStraight) {
   const struct {
     float component;
     int value;
-  } kCases[] = {{0.7f, 179},        {0.9f, 230},        {0.1f, 26},       {0.5f, 128},
-                {0.25f, 64},        {0.75f, 191},       {0.0f, 0},        {-0.5f, 0},
-                {1.0f, 255},        {7.0f, 255},        {0.5f / 255, 1},  {0.49f / 255, 0},
-                {0.388235f, 99},    {0.999f, 255},      {-0.0f, 0},       {std::nanf(""), 0},
-                {0.50392157f, 129}, {0.50392151f, 128}, {1e-30f, 0},      {0.99803925f, 255}};
+  } kCases[] = {{0.7f, 179},        {0.9f, 230},        {0.1f, 26},      {0.5f, 128},
+                {0.25f, 64},        {0.75f, 191},       {0.0f, 0},       {-0.5f, 0},
+                {1.0f, 255},        {7.0f, 255},        {0.5f / 255, 1}, {0.49f / 255, 0},
+                {0.388235f, 99},    {0.999f, 255},      {-0.0f, 0},      {std::nanf(""), 0},
+                {0.50392157f, 129}, {0.50392151f, 128}, {1e-30f, 0},     {0.99803925f, 255}};
   for (const auto& c : kCases) {
     EXPECT_EQ(EightBit(c.component), c.value) << c.component;
     EXPECT_EQ(EightBit(c.component, kNoGamma), c.value) << c.component;
@@ -31,10 +31,10 @@ TEST(EightBit, ThroughTheScenesGammaIntoSrgb) {
   const struct {
     float component, gamma;
     int value;
-  } kCases[] = {{0.5f, 1.0f, 188},  {0.25f, 1.0f, 137}, {0.75f, 1.0f, 225}, {0.7f, 1.0f, 218},
-                {0.9f, 1.0f, 243},  {0.1f, 1.0f, 89},   {0.5f, 2.2f, 128},  {0.25f, 2.2f, 61},
-                {0.75f, 2.2f, 193}, {0.7f, 2.2f, 180},  {0.1f, 2.2f, 19},   {0.5f, 0.5f, 219},
-                {0.0f, 1.0f, 0},    {-1.0f, 1.0f, 0},   {1.5f, 1.0f, 255},  {1.0f, 2.2f, 255},
+  } kCases[] = {{0.5f, 1.0f, 188},       {0.25f, 1.0f, 137}, {0.75f, 1.0f, 225}, {0.7f, 1.0f, 218},
+                {0.9f, 1.0f, 243},       {0.1f, 1.0f, 89},   {0.5f, 2.2f, 128},  {0.25f, 2.2f, 61},
+                {0.75f, 2.2f, 193},      {0.7f, 2.2f, 180},  {0.1f, 2.2f, 19},   {0.5f, 0.5f, 219},
+                {0.0f, 1.0f, 0},         {-1.0f, 1.0f, 0},   {1.5f, 1.0f, 255},  {1.0f, 2.2f, 255},
                 {std::nanf(""), 1.0f, 0}};
   for (const auto& c : kCases) {
     EXPECT_EQ(EightBit(c.component, c.gamma), c.value) << c.component << " gamma " << c.gamma;

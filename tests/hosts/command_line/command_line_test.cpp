@@ -206,9 +206,9 @@ TEST(CommandLine, AssumedGammaIsAPositiveDecimal) {
   const struct {
     const char* typed;
     float gamma;  // 0: refused
-  } kCases[] = {{"2.2", 2.2f}, {"1", 1.0f},   {"1.0", 1.0f}, {".5", 0.5f},
-                {"0", 0},      {"-1", 0},     {"", 0},       {"2,2", 0},
-                {"1e3", 0},    {"nan", 0},    {"0.000", 0},  {"2.2.2", 0}};
+  } kCases[] = {{"2.2", 2.2f}, {"1", 1.0f}, {"1.0", 1.0f}, {".5", 0.5f},
+                {"0", 0},      {"-1", 0},   {"", 0},       {"2,2", 0},
+                {"1e3", 0},    {"nan", 0},  {"0.000", 0},  {"2.2.2", 0}};
   for (const auto& c : kCases) {
     CommandLine line("prog", "", "", "");
     const char* arguments[] = {"prog", "--assumed-gamma", c.typed};
