@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -92,7 +93,32 @@ std::vector<Named> ReadGimpPalette(const std::string& text) {
   return colours;
 }
 
-std::vector<Named> Recorded(const fs::path& folder, const fs::path& file, bool asRendered) {
+// Each colour's palette levels, by name, from the trace: the slot's last
+// palette event before the colour's own.
+std::map<std::string, Rgb> TracedLevels(const std::string& trace) {
+  std::map<std::string, Rgb> levels;
+  std::map<int, int> slots;
+  const std::regex palette(R"rx("ev":"palette","slot":(\d+),"value":(\d+))rx");
+  const std::regex colour(R"rx("ev":"colour","name":"([^"]*)".*"slot":(\d+),)rx");
+  std::istringstream lines(trace);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch match;
+    if (std::regex_search(line, match, palette)) {
+      slots[std::stoi(match[1])] = std::stoi(match[2]);
+    } else if (std::regex_search(line, match, colour)) {
+      const int value = slots[std::stoi(match[2])];
+      levels[match[1]] = {value & 0xFF, (value >> 8) & 0xFF, value >> 16};
+    }
+  }
+  return levels;
+}
+
+struct Recording {
+  std::vector<Named> palette;
+  std::map<std::string, Rgb> levels;
+};
+
+Recording Recorded(const fs::path& folder, const fs::path& file, bool asRendered) {
   std::vector<std::string> arguments{"--modern",
                                      "--keys",
                                      "Esc Esc Esc",
@@ -105,7 +131,8 @@ std::vector<Named> Recorded(const fs::path& folder, const fs::path& file, bool a
   const ProcessOutcome run =
       RunProcess({TINTDECK_RECORD_BINARY, arguments, folder, {{"HOME", folder.string()}}});
   EXPECT_TRUE(run.exited && run.status == 0) << run.errors;
-  return ReadGimpPalette(ReadWhole(folder / "p.gpl"));
+  return {ReadGimpPalette(ReadWhole(folder / "p.gpl")),
+          TracedLevels(ReadWhole(folder / "out" / "trace.jsonl"))};
 }
 
 // The colours' surfaces in a row, filter and transmit left out: a swatch is
@@ -175,8 +202,9 @@ TEST_P(RenderedOracle, EightBitValuesArePovraysPixels) {
   ProcessFolder folder;
   const fs::path file = folder.Path() / "colours.pov";
   std::ofstream(file) << scene.head << Colours(scene);
-  const std::vector<Named> plain = Recorded(folder.Path(), file, false);
-  const std::vector<Named> rendered = Recorded(folder.Path(), file, true);
+  const std::vector<Named> plain = Recorded(folder.Path(), file, false).palette;
+  const Recording recording = Recorded(folder.Path(), file, true);
+  const std::vector<Named>& rendered = recording.palette;
   ASSERT_EQ(plain.size(), rendered.size());
   ASSERT_GT(plain.size(), 60u);
 
@@ -193,6 +221,9 @@ TEST_P(RenderedOracle, EightBitValuesArePovraysPixels) {
   for (std::size_t i = 0; i < rendered.size(); ++i) {
     ASSERT_EQ(rendered[i].name, plain[i].name);
     EXPECT_EQ(rendered[i].value, pixels[i]) << rendered[i].name << " as rendered";
+    const Rgb nearest = {NearestLevel(pixels[i][0]), NearestLevel(pixels[i][1]),
+                         NearestLevel(pixels[i][2])};
+    EXPECT_EQ(recording.levels.at(rendered[i].name), nearest) << rendered[i].name;
     if (!straight.empty()) {
       EXPECT_EQ(plain[i].value, straight[i]) << plain[i].name;
     }
