@@ -210,13 +210,21 @@ TEST_P(RenderedOracle, EightBitValuesArePovraysPixels) {
 
   const std::vector<Rgb> pixels = Render(folder.Path(), RenderScene("colours.pov", rendered),
                                          static_cast<int>(rendered.size()));
-  // The same colours in a scene without gamma, for the values without the option.
+  // The same colours in a scene without gamma, for the values without the
+  // option (srgb forms are read only once a gamma is set).
+  Scene noGamma = scene;
+  noGamma.srgb = false;
   std::ofstream(folder.Path() / "plain.pov") << "#version 3.6;\n"
-                                             << Colours(scene) << "#version 3.6;\n";
-  const std::vector<Rgb> straight =
-      scene.srgb
-          ? std::vector<Rgb>{}
-          : Render(folder.Path(), RenderScene("plain.pov", plain), static_cast<int>(plain.size()));
+                                             << Colours(noGamma) << "#version 3.6;\n";
+  std::vector<Named> unencoded;
+  for (const Named& colour : plain) {
+    if (colour.name.rfind("Srgb", 0) != 0) unencoded.push_back(colour);
+  }
+  const std::vector<Rgb> straightRow = Render(folder.Path(), RenderScene("plain.pov", unencoded),
+                                              static_cast<int>(unencoded.size()));
+  ASSERT_EQ(straightRow.size(), unencoded.size());
+  std::map<std::string, Rgb> straight;
+  for (std::size_t i = 0; i < unencoded.size(); ++i) straight[unencoded[i].name] = straightRow[i];
   ASSERT_EQ(pixels.size(), rendered.size());
   for (std::size_t i = 0; i < rendered.size(); ++i) {
     ASSERT_EQ(rendered[i].name, plain[i].name);
@@ -224,8 +232,8 @@ TEST_P(RenderedOracle, EightBitValuesArePovraysPixels) {
     const Rgb nearest = {NearestLevel(pixels[i][0]), NearestLevel(pixels[i][1]),
                          NearestLevel(pixels[i][2])};
     EXPECT_EQ(recording.levels.at(rendered[i].name), nearest) << rendered[i].name;
-    if (!straight.empty()) {
-      EXPECT_EQ(plain[i].value, straight[i]) << plain[i].name;
+    if (straight.count(plain[i].name) != 0) {
+      EXPECT_EQ(plain[i].value, straight[plain[i].name]) << plain[i].name;
     }
     if (rendered[i].name == "Gray50") {
       EXPECT_EQ(pixels[i], scene.gray50);

@@ -205,6 +205,16 @@ double DecodeSrgb(double encoded) {
   return std::pow((level + 0.055f) / 1.055f, 2.4f);
 }
 
+void ToWorkingGamma(Value& colour, const std::optional<float>& assumedGamma) {
+  if (!assumedGamma || *assumedGamma == 1.0f) return;
+  const float exponent = 1.0f / *assumedGamma;
+  for (int i = kRed; i <= kBlue; ++i) {
+    const float linear = static_cast<float>(colour.c[i]);
+    colour.c[i] =
+        linear > 0 ? static_cast<float>(std::pow(static_cast<double>(linear), exponent)) : linear;
+  }
+}
+
 std::string Shown(std::string_view text) {
   constexpr std::size_t kLongest = 20;
   std::string shown = "'";

@@ -3,6 +3,7 @@
 // and the small operations on values they share.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,6 +107,10 @@ void SetFromVector(Value& colour, const ColourVectorWord& word, const Value& arg
 // sRGB-encoded level to linear light: the standard transfer function, in
 // single precision as POV-Ray has it.
 double DecodeSrgb(double encoded);
+// An srgb colour's red, green and blue, decoded to linear light, as the
+// scene works with them: encoded by the power law of its assumed_gamma once
+// one is set and it is not 1.
+void ToWorkingGamma(Value& colour, const std::optional<float>& assumedGamma);
 Value CallFunction(Function function, std::vector<Value>& arguments);
 
 // A word of the file as a message may quote it: short, and printable.

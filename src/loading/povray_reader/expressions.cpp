@@ -275,6 +275,7 @@ class ExpressionReader {
       if (vectorWord != nullptr && !started) {
         in_.Next();
         SetFromVector(colour, *vectorWord, Expression());
+        if (vectorWord->srgb) ToWorkingGamma(colour, in_.gamma.assumedGamma);
       } else if (component != nullptr) {
         in_.Next();
         colour.c[component->target] = Float("the value after a colour component");
