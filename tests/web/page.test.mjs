@@ -320,6 +320,25 @@ async function endOfRun(page) {
   return page.evaluate(() => document.getElementById("endText").textContent);
 }
 
+test("the page's command line takes --as-rendered and --assumed-gamma: the grid shows as the recorder's", async () => {
+  const typed = ["--as-rendered", "--assumed-gamma", "1", "COLORS.INC"];
+  const picture = record("rendered", "Esc", typed, ["COLORS.INC"]);
+  const { page, problems, close } = await openPage(webDir, kScreenWidth, kScreenHeight);
+  try {
+    await page.evaluate(() => (document.getElementById("command").value = ""));
+    await page.type("#command", typed.join(" "));
+    await page.click("#commandForm button");
+    await firstPage(page);
+    await assertScreen(page, picture("screen-000.png"), "the sample as rendered");
+    await page.keyboard.press("Escape");
+    await page.keyboard.press("Escape");
+    assert.match(await endOfRun(page), /ended normally/);
+    assert.deepEqual(problems, []);
+  } finally {
+    await close();
+  }
+});
+
 test("a file of one's own, chosen or dropped, opens by its own name, with Linux line ends when the box is ticked", async () => {
   // The sample with its CR LF line ends made LF alone, as Linux text editors write it.
   const linux = join(work, "Linux.inc");
