@@ -1,6 +1,6 @@
 // The recorder's CSS palette in Chromium and Firefox: every custom property on :root,
 // used as a colour, computes to the colour the run loaded (red, green and
-// blue clamped to 0..1, times 255, rounded half up), in the order loaded,
+// blue as POV-Ray writes them into an 8-bit PNG), in the order loaded,
 // and the JSON palette beside it is JSON that holds the same colours.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
@@ -38,11 +38,12 @@ after(async () => {
   rmSync(profile, { recursive: true, force: true });
 });
 
-// The 8-bit value of a component as the trace gives it: the single-precision
-// value itself, whose product with 255 a double holds exactly.
+// The 8-bit value of a component as the trace gives it, as POV-Ray 3.7
+// quantises it: clamped to 0..1, times 255, plus a half, rounded down, each
+// step rounded to single precision (0.7 gives 179, Gray70's).
 function eightBit(component) {
   const value = Math.min(1, Math.max(0, Math.fround(component)));
-  return Math.floor(value * 255 + 0.5);
+  return Math.floor(Math.fround(Math.fround(value * 255) + 0.5));
 }
 
 for (const library of kLibraries) {
