@@ -104,6 +104,8 @@ tintdeck a.inc ''|-dash.inc B.INC a.inc c.pov more sheets
 tintdeck --unix-text ''|-dash.inc B.INC a.inc c.pov more sheets
 tintdeck -- -|-dash.inc
 tintdeck --u|--unix-text
+tintdeck --as|--as-rendered --assumed-gamma
+tintdeck --assumed-gamma ''|
 tintdeck --keys ''|-dash.inc B.INC a.inc c.pov more sheets
 CASES
 exit $((failures > 0))
