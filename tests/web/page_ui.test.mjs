@@ -217,6 +217,8 @@ test("ends are told in plain words, the text as text, and the bar keeps its heig
     end = await endOfRun(page);
     assert.equal(end.status, "Ended with error 53");
     assert.match(end.text, /error 53: File not found/);
+    // One end, one story: a file never read is not also said to hold no colour.
+    assert.doesNotMatch(end.text, /No colour|--modern/);
     assert.match(end.output, /tintdeck: missing\.inc: File not found \(error 53\)/);
     assert.deepEqual([...new Set(heights)], [heights[0]], `the bar's heights: ${heights}`);
     assert.deepEqual(problems, []);

@@ -6,6 +6,8 @@ const pageWords = (() => {
   // The program's notice for a file with LF line ends; the page says it in
   // its own words, with the box to tick.
   const kLineFeedNotice = / has Linux line ends \(a line feed alone\)/;
+  // The reader's note of an include it found nowhere.
+  const kIncludeMissing = /#include "([^"]*)" not found, passed over/;
 
   function quoted(name) {
     return `“${name}”`;
@@ -13,11 +15,11 @@ const pageWords = (() => {
 
   // What the page says of a run that ended with `result` (the runner's), for
   // a run of the file the user knows as `fileName` (null for a typed command
-  // line); unixText tells whether the Linux line ends box was ticked.
+  // line), read in today's syntax when `modern`.
   // Returns { status, text, output, lineFeeds, alone }: lineFeeds when the
   // file's lines end in LF alone and the box was not ticked; alone when the
   // run showed no screen of its own.
-  function ending(result, { fileName = null } = {}) {
+  function ending(result, { fileName = null, modern = false } = {}) {
     const lines = [...result.output, ...result.errors];
     const lineFeeds = result.errors.some((line) => kLineFeedNotice.test(line));
     const output = lines.filter((line) => !kLineFeedNotice.test(line)).join("\n");
@@ -30,10 +32,13 @@ const pageWords = (() => {
       if (result.status !== 0) said.push(`The command line was refused (status ${result.status}).`);
       return { status, text: said.join(" "), output, lineFeeds: false, alone: true };
     }
+    // The run ended on a failure: the failure is the whole story of its end,
+    // the file never read. (A failure the program met and went on from is not.)
+    const failed = result.failure !== 0 && (result.reason === "error-exit" || result.reason === "undeliverable");
     if (result.reason === "interrupted") {
       status = "Stopped";
       said.push("The run was stopped.");
-    } else if (result.failure !== 0 && (result.reason === "error-exit" || result.reason === "undeliverable")) {
+    } else if (failed) {
       status = `Ended with error ${result.failure}`;
       said.push(`The program ended with error ${result.failure}: ${result.failureText}.`);
     } else if (result.status !== 0) {
@@ -49,11 +54,21 @@ const pageWords = (() => {
           `${result.colours === 0 ? " and loaded no colour" : ""}. The “Linux line ends” box is now ticked:` +
           " Run again reads it as Linux text.",
       );
-    } else if (result.colours === 0 && result.reason !== "interrupted") {
+    } else if (result.colours === 0 && result.reason !== "interrupted" && !failed) {
       said.push(
-        `No colour was loaded: nothing in ${what} reads as a colour declaration such as` +
-          " “#declare Gold = color red 0.8 green 0.5 blue 0.2”. For today's syntax" +
-          " (rgb <1, 0, 0>, names, sums) add --modern to the command line.",
+        modern
+          ? `No colour was loaded: nothing in ${what} declares a colour.`
+          : `No colour was loaded: nothing in ${what} reads as a colour declaration such as` +
+              " “#declare Gold = color red 0.8 green 0.5 blue 0.2”. For today's syntax" +
+              " (rgb <1, 0, 0>, names, sums) add --modern to the command line.",
+      );
+    }
+    const missing = [...new Set(result.errors.map((line) => line.match(kIncludeMissing)?.[1]).filter(Boolean))];
+    if (missing.length > 0) {
+      const them = missing.length > 1 ? "them" : "it";
+      said.push(
+        `${missing.map(quoted).join(", ")} ${missing.length > 1 ? "are" : "is"} included but not among the` +
+          ` files given: choose the folder that holds ${them} with the rest, or add ${them} to the files chosen.`,
       );
     }
     return { status, text: said.join(" "), output, lineFeeds, alone: false };

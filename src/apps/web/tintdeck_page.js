@@ -1,5 +1,5 @@
-// The page around the program: choosing a colour file (the bundled sample, a
-// file chooser, drag and drop, the last file of an earlier visit), running the
+// The page around the program: choosing colour files (the bundled sample, a
+// file or folder chooser, drag and drop, the last set of an earlier visit), running the
 // program on it, and telling how the run ended. The program runner
 // (tintdeck_runner.js, loaded before this script) runs the program; this
 // script only lays out and drives the controls (page_controls.js the keys,
@@ -10,32 +10,88 @@
 // name is given.
 const kSampleName = "COLORS.INC";
 
+// The choice of the main file among several a set could begin with: a list
+// of them over the screen, each a button.
+const pagePick = {
+  ask(paths, picked) {
+    const list = document.getElementById("pickList");
+    list.replaceChildren(
+      ...paths.map((path) => {
+        const button = document.createElement("button");
+        button.type = "button";
+        button.textContent = path;
+        button.addEventListener("click", () => {
+          pagePick.close();
+          picked(path);
+        });
+        return button;
+      }),
+    );
+    document.getElementById("pick").hidden = false;
+    list.firstChild.focus();
+  },
+  close() {
+    document.getElementById("pick").hidden = true;
+  },
+};
+
 const page = {
   ready: false,
   runs: 0, // runs begun and not yet ended
+  preparing: 0, // sets of files being read before their run begins
   lastCommandLine: kSampleName,
-  // The file the user gave last: { file (a Blob), name (the user's own),
-  // stored (its name in the work folder) }; null for the sample.
+  // The files the user gave last: { files: [{ stored, file }] (each by its
+  // path in the work folder), name (the main file's path as the user knows
+  // it), stored (its path in the work folder), modern (read in today's
+  // syntax) }; null for the sample.
   chosen: null,
-  // What is in the work folder besides the sample: the chosen file's name.
+  // What is in the work folder besides the sample: the chosen main file's
+  // path, and the files and folders at its top that hold the set.
   stored: null,
+  storedTops: [],
   element: (id) => document.getElementById(id),
 
   get running() {
-    return page.runs > 0;
+    return page.runs > 0 || page.preparing > 0;
   },
 
   status(text) {
     page.element("status").textContent = text;
   },
 
-  // A file given by the user (chosen, dropped, or kept from an earlier visit),
-  // run under a name the program opens; the page shows the user's own.
-  async openFile(file, name = file.name) {
-    if (!page.ready || !file) return;
-    page.chosen = { file, name, stored: pageFiles.storedName(name) };
-    pageFiles.keepLast(file, name);
-    page.run(pageFiles.nameOnCommandLine(page.chosen.stored));
+  // Files given by the user (chosen, dropped, or kept from an earlier visit):
+  // set is [{ path, file }], laid out by path. The program opens the main
+  // file, the one given when there is one, else the one no other includes,
+  // else the user's pick of those that could be; under a name the program
+  // opens, shown by the user's own.
+  async openSet(set, main = null) {
+    if (!page.ready || set.length === 0) return;
+    // The last end told is gone as soon as the files are given.
+    page.element("end").hidden = true;
+    page.preparing += 1;
+    try {
+      if (main === null) {
+        const candidates = await pageFiles.mainCandidates(set);
+        if (candidates.length > 1) {
+          pagePick.ask(candidates, (picked) => page.openSet(set, picked));
+          return;
+        }
+        main = candidates[0];
+      }
+      set = await pageFiles.placedByIncludes(set, main);
+      const mainFile = set.find(({ path }) => path === main).file;
+      const { files, main: stored } = pageFiles.layout(set, main);
+      const modern = await pageFiles.wantsModern(mainFile, main);
+      page.chosen = { files, name: main, stored, modern };
+      pageFiles.keepLast(set, main);
+    } finally {
+      page.preparing -= 1;
+    }
+    page.run(page.chosenCommandLine());
+  },
+
+  chosenCommandLine() {
+    return (page.chosen.modern ? "--modern " : "") + pageFiles.nameOnCommandLine(page.chosen.stored);
   },
 
   openSample() {
@@ -44,15 +100,19 @@ const page = {
     page.run(kSampleName);
   },
 
-  // The work folder holds the sample and the chosen file, read anew from the
-  // user's file for each run, and nothing else: a file chosen before is gone.
+  // The work folder holds the sample and the chosen files, read anew from
+  // the user's files for each run, and nothing else: files chosen before are gone.
   async putFiles() {
     await page.removeChosen();
     await runner.putFile(kSampleName, await runner.sampleBytes());
     if (!page.chosen) return;
-    const bytes = new Uint8Array(await page.chosen.file.arrayBuffer());
-    await runner.putFile(page.chosen.stored, bytes);
+    const tops = new Set();
+    for (const { stored, file } of page.chosen.files) {
+      tops.add(stored.split("/")[0]);
+      await runner.putFile(stored, new Uint8Array(await file.arrayBuffer()));
+    }
     page.stored = page.chosen.stored;
+    page.storedTops = [...tops];
   },
 
   // The user's own name of the file a command line runs, when it is the chosen
@@ -66,9 +126,10 @@ const page = {
 
   async removeChosen() {
     if (page.stored === null) return;
-    const stored = page.stored;
+    const tops = page.storedTops;
     page.stored = null;
-    await runner.removeFile(stored);
+    page.storedTops = [];
+    for (const top of tops) await runner.removeFile(top);
   },
 
   async run(commandLine) {
@@ -85,6 +146,7 @@ const page = {
       page.element("command").value = commandLine;
       page.element("message").hidden = true;
       page.element("end").hidden = true;
+      pagePick.close();
       page.status(pageWords.running(page.fileNamed(commandLine) ?? commandLine.trim()));
       pageControls.selectionChanged(null);
       page.element("canvas").focus();
@@ -101,7 +163,10 @@ const page = {
   showEnd(result) {
     // A later run has begun meanwhile: its own end will be told.
     if (page.runs > 1) return;
-    const said = pageWords.ending(result, { fileName: page.fileNamed(page.lastCommandLine) });
+    const said = pageWords.ending(result, {
+      fileName: page.fileNamed(page.lastCommandLine),
+      modern: /(^|\s)--modern(\s|$)/.test(page.lastCommandLine),
+    });
     if (said.lineFeeds) page.element("unixText").checked = true;
     page.element("endText").textContent = said.text;
     page.element("endText").hidden = said.text === "";
@@ -113,13 +178,15 @@ const page = {
     page.element("again").focus();
   },
 
-  // Offers the file chosen on an earlier visit, if the browser kept one.
+  // Offers the files chosen on an earlier visit, if the browser kept them.
   async offerLastFile() {
     const last = await pageFiles.last();
     if (!last) return;
-    page.element("lastFileName").textContent = last.name;
+    const others = last.set.length - 1;
+    page.element("lastFileName").textContent =
+      last.name + (others > 0 ? ` with ${others} other file${others > 1 ? "s" : ""}` : "");
     page.element("lastFileOffer").hidden = false;
-    page.element("lastFile").addEventListener("click", () => page.openFile(last.file, last.name));
+    page.element("lastFile").addEventListener("click", () => page.openSet(last.set, last.name));
   },
 
   // The page's own files are kept for visits without the network.
@@ -136,11 +203,19 @@ const page = {
     for (const button of [page.element("choose"), page.element("chooseAgain")]) {
       button.addEventListener("click", () => chooser.click());
     }
-    chooser.addEventListener("change", () => {
-      page.openFile(chooser.files[0]);
-      chooser.value = "";
-    });
+    // A folder is offered where the browser can choose one.
+    const folder = page.element("folder");
+    const folderButton = page.element("chooseFolder");
+    folderButton.hidden = !("webkitdirectory" in folder);
+    folderButton.addEventListener("click", () => folder.click());
+    for (const input of [chooser, folder]) {
+      input.addEventListener("change", () => {
+        page.openSet(pageFiles.fromChooser(input.files));
+        input.value = "";
+      });
+    }
     page.element("again").addEventListener("click", () => page.run(page.lastCommandLine));
+    page.element("pickCancel").addEventListener("click", pagePick.close);
     page.element("commandForm").addEventListener("submit", (event) => {
       event.preventDefault();
       page.run(page.element("command").value);
@@ -153,7 +228,7 @@ const page = {
     document.addEventListener("drop", (event) => {
       event.preventDefault();
       document.body.classList.remove("dragging");
-      page.openFile(event.dataTransfer.files[0]);
+      pageFiles.fromDrop(event.dataTransfer).then((set) => page.openSet(set));
     });
     pageControls.start();
     page.offerLastFile();

@@ -169,18 +169,48 @@ Module.tintdeckHost = (() => {
     wake();
   }
 
-  // Puts a file into the work folder under its own name. A file whose name
-  // differs only in letter case goes first: the program finds names case-blind
-  // and would take that one.
+  // Puts a file into the work folder under its own name, a path of folders
+  // below it made as needed (a scene's files lie as they did on disk). A
+  // file beside the sample whose name differs only in letter case goes
+  // first: the program finds names case-blind and would take that one.
   function putFile(name, bytes) {
-    const lower = name.toLowerCase();
-    for (const other of FS.readdir(kWorkFolder)) {
-      if (other !== "." && other !== ".." && other.toLowerCase() === lower) {
-        FS.unlink(`${kWorkFolder}/${other}`);
-      }
+    const parts = name.split("/").filter((part) => part !== "");
+    let folder = kWorkFolder;
+    for (const part of parts.slice(0, -1)) {
+      folder += `/${part}`;
+      if (!FS.analyzePath(folder).exists) FS.mkdir(folder);
+    }
+    const base = parts[parts.length - 1];
+    const lower = base.toLowerCase();
+    for (const other of folder === kWorkFolder ? FS.readdir(folder) : []) {
+      const path = `${folder}/${other}`;
+      if (other.toLowerCase() === lower && FS.isFile(FS.stat(path).mode)) FS.unlink(path);
     }
     // The file keeps the bytes handed over, with no copy.
-    FS.writeFile(`${kWorkFolder}/${name}`, bytes, { canOwn: true });
+    FS.writeFile(`${folder}/${base}`, bytes, { canOwn: true });
+  }
+
+  // Takes a file or a whole folder out of the work folder.
+  function removePath(path) {
+    if (!FS.analyzePath(path).exists) return;
+    if (!FS.isDir(FS.stat(path).mode)) {
+      FS.unlink(path);
+      return;
+    }
+    for (const name of FS.readdir(path)) if (name !== "." && name !== "..") removePath(`${path}/${name}`);
+    FS.rmdir(path);
+  }
+
+  // The work folder's files, by their paths below it.
+  function filesBelow(folder, prefix) {
+    const found = [];
+    for (const name of FS.readdir(folder)) {
+      if (name === "." || name === "..") continue;
+      const path = `${folder}/${name}`;
+      if (FS.isDir(FS.stat(path).mode)) found.push(...filesBelow(path, `${prefix}${name}/`));
+      else found.push(prefix + name);
+    }
+    return found;
   }
 
   // A run asked for while one is in progress ends that one first.
@@ -227,14 +257,8 @@ Module.tintdeckHost = (() => {
 
   const answers = {
     put: (message) => putFile(message.name, message.bytes),
-    remove: (message) => {
-      try {
-        FS.unlink(`${kWorkFolder}/${message.name}`);
-      } catch {
-        // not there
-      }
-    },
-    files: () => FS.readdir(kWorkFolder).filter((name) => name !== "." && name !== ".."),
+    remove: (message) => removePath(`${kWorkFolder}/${message.name}`),
+    files: () => filesBelow(kWorkFolder, ""),
     sample: () => FS.readFile(kSample),
     pixels: () => {
       present();

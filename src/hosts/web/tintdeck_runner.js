@@ -8,13 +8,16 @@
 //   runner.ready               a promise, settled once the program can run
 //   runner.readyAt             performance.now() when it became ready, else null
 //   runner.running             a run is in progress
-//   runner.putFile(name, bytes)   puts a file into the program's work folder
+//   runner.putFile(name, bytes)   puts a file into the program's work folder,
+//                              name a path below it ("scene/inc/sky.inc"), its
+//                              folders made as needed
 //                              (a Uint8Array; one filling its own buffer is
 //                              handed over, and left empty here)
 //                              (a file whose name differs only in letter case
 //                              goes first: the program finds names case-blind)
-//   runner.removeFile(name)    takes it out again
-//   runner.files()             the work folder's file names (a promise)
+//   runner.removeFile(name)    takes it out again, or a folder with all in it
+//   runner.files()             the paths of the work folder's files, its
+//                              folders' files included (a promise)
 //   runner.sampleBytes()       the bundled sample library (a promise of bytes)
 //   runner.run(commandLine)    runs the program on the words after "tintdeck";
 //                              a promise of how it ended: { status, reason,
