@@ -22,9 +22,55 @@ const pageControls = (() => {
     return selection && selection.declaration ? selection.declaration : "";
   }
 
+  // What the live region says beside the cell: the words said once (a new
+  // page, the error screen, the closing scene, the end), and whether the
+  // cursor is on a cell of no colour.
+  const heard = { event: "", reserved: false };
+
+  function tell() {
+    const cell = selection ? pageWords.selection(selection) : heard.reserved ? pageWords.kReserved : "";
+    const text = [heard.event, cell].filter((part) => part !== "").join(" ");
+    if (element("selected").textContent !== text) element("selected").textContent = text;
+  }
+
+  // A new run: nothing is heard of the last one.
+  function reset() {
+    selection = null;
+    heard.event = "";
+    heard.reserved = false;
+    tell();
+  }
+
+  // The live region is told once the program waits for the next key, with
+  // what it printed meanwhile (a new page's heading comes after its first
+  // colour): one text for each screen.
   function selectionChanged(colour) {
     selection = colour ?? null;
-    element("selected").textContent = pageWords.selection(selection);
+    heard.event = "";
+    page.showRunning();
+  }
+
+  // What the program printed before it waited for a key (runner.onWords).
+  function wordsPrinted(words) {
+    const seen = pageWords.screen(words, page.fileNamed(page.lastCommandLine));
+    heard.event = seen.event;
+    if (words.closing || words.textScreen) {
+      selection = null;
+      heard.reserved = false;
+    } else if (seen.reserved !== null) {
+      heard.reserved = seen.reserved;
+    }
+    if (seen.status) page.runningStatus = seen.status;
+    page.showRunning();
+    tell();
+  }
+
+  // The run has ended: its end is said once, in the page's words.
+  function ended(text) {
+    selection = null;
+    heard.event = text;
+    heard.reserved = false;
+    tell();
   }
 
   async function copyColour() {
@@ -109,7 +155,8 @@ const pageControls = (() => {
       runner.toggleFullScreen();
     });
     runner.onSelection = selectionChanged;
+    runner.onWords = wordsPrinted;
   }
 
-  return { start, selectionChanged, get selection() { return selection; } };
+  return { start, reset, ended, get selection() { return selection; } };
 })();

@@ -91,5 +91,47 @@ const pageWords = (() => {
     return `${colour.name} (${where}): ${values.join(", ")}${invalid}`;
   }
 
-  return { ending, running, selection };
+  // The PC's characters 128 to 255, as the program's screen shows its bytes.
+  const kPcHigh =
+    "ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀" +
+    "αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■ ";
+  const pcText = (bytes) =>
+    [...bytes].map((c) => (c.charCodeAt(0) >= 128 ? kPcHigh[c.charCodeAt(0) - 128] : c)).join("");
+
+  // The program's screen as the live region tells it, from what the program
+  // printed before it waited for a key (runner.onWords): { event (the words
+  // said once: a new page's "Palette Full!" or "[End of File]", the error
+  // screen's lines, the closing scene), reserved (the cursor is on a cell of
+  // no colour: the information line says "( Reserved )"), status (what the
+  // status line says of the state, or null to keep it) }. The graphics
+  // screen's words: the page's heading in row 2 at column 25 and the
+  // information line in row 24.
+  function screen(words, fileName) {
+    const going = running(fileName);
+    if (words.closing) {
+      return {
+        event: "The closing scene: red circles close in on a smiling face. Any key ends it.",
+        reserved: false,
+        status: `${going}: the closing scene`,
+      };
+    }
+    const text = (line) => pcText(line.text).replace(/\s+/g, " ").trim();
+    if (words.textScreen) {
+      const lines = words.lines.map(text).filter((line) => line !== "");
+      const failure = words.failure ? `error ${words.failure}: ${words.failureText}` : "the error screen";
+      return { event: lines.join(" "), reserved: false, status: `Stopped by ${failure}. Any key ends the run` };
+    }
+    const at = (row, column) => words.lines.find((line) => line.row === row && line.column === column);
+    const heading = at(2, 25) ? text(at(2, 25)) : "";
+    const information = at(24, 2) ? text(at(24, 2)) : null;
+    return {
+      event: heading,
+      reserved: information === null ? null : information.startsWith("( Reserved )"),
+      status: heading !== "" ? going : null,
+    };
+  }
+
+  const kReserved = "A reserved cell: no colour.";
+
+  return { ending, running, selection, screen, kReserved };
 })();

@@ -56,7 +56,15 @@ const page = {
   },
 
   status(text) {
-    page.element("status").textContent = text;
+    if (page.element("status").textContent !== text) page.element("status").textContent = text;
+  },
+
+  // What the status line says of the run in progress: which file, and the
+  // error screen or the closing scene when the program shows them. A word of
+  // the page's own (a colour copied) lasts until the program's screen moves on.
+  runningStatus: "",
+  showRunning() {
+    if (page.runs > 0 && page.runningStatus !== "") page.status(page.runningStatus);
   },
 
   // Files given by the user (chosen, dropped, or kept from an earlier visit):
@@ -147,8 +155,9 @@ const page = {
       page.element("message").hidden = true;
       page.element("end").hidden = true;
       pagePick.close();
-      page.status(pageWords.running(page.fileNamed(commandLine) ?? commandLine.trim()));
-      pageControls.selectionChanged(null);
+      page.runningStatus = pageWords.running(page.fileNamed(commandLine) ?? commandLine.trim());
+      page.status(page.runningStatus);
+      pageControls.reset();
       page.element("canvas").focus();
       // The checkbox is the program's own option for files with LF line ends.
       const typed = (page.element("unixText").checked ? "--unix-text " : "") + commandLine;
@@ -174,7 +183,9 @@ const page = {
     page.element("endOutput").hidden = said.output === "";
     page.element("end").classList.toggle("alone", said.alone);
     page.element("end").hidden = false;
+    page.runningStatus = "";
     page.status(said.status);
+    pageControls.ended(said.text || said.status);
     page.element("again").focus();
   },
 

@@ -12,7 +12,10 @@
 // answered by reply { id, value }. To the runner: ready { keyCodes, now },
 // reply, ended { id, result }, frame { x, y, frameWidth, frameHeight, width,
 // height, crisp, shownAt, probed, pictureHash, ofRun }, facts { keyWaits,
-// waitingForKey, soundIdle } when they change, selection { colour }, and
+// waitingForKey, soundIdle } when they change, selection { colour }, words
+// { lines: [{ row, column, text }], textScreen, closing, failure, failureText
+// } (what the program printed before it began to wait for a key, or that its
+// closing scene began, and the failure it met, if any), and
 // sound (a tone run began: the audio output wakes if it slept) and sleep (the
 // output has played nothing for a second and no run has begun since).
 Module.tintdeckHost = (() => {
@@ -368,6 +371,25 @@ Module.tintdeckHost = (() => {
         alpha: floats[11],
         transmit: floats[12],
       },
+    });
+  };
+  // The texts' bytes as the characters U+0000 to U+00FF.
+  Module.tintdeckWordsPrinted = (bytes, textScreen, closing, failure) => {
+    const lines = [];
+    let text = "";
+    for (const byte of bytes) text += String.fromCharCode(byte);
+    for (const line of text.split("\n")) {
+      const found = /^(\d+) (\d+) ([^]*)$/.exec(line);
+      if (found) lines.push({ row: Number(found[1]), column: Number(found[2]), text: found[3] });
+    }
+    const failureText = failure ? UTF8ToString(Module._tintdeck_failure_text(failure)) : "";
+    tell({
+      kind: "words",
+      lines: lines,
+      textScreen: textScreen,
+      closing: closing,
+      failure: failure,
+      failureText: failureText,
     });
   };
   return {

@@ -49,6 +49,13 @@
 //                              cell, column, row, page, declaration (the line
 //                              of today's syntax declaring it) }, the texts'
 //                              bytes as the characters U+0000 to U+00FF
+//   runner.onWords(words)      what the program printed on its screen before
+//                              it began to wait for a key: { lines: [{ row,
+//                              column, text }] (each place's last words, the
+//                              bytes as U+0000 to U+00FF), textScreen,
+//                              closing (its closing scene began: no lines),
+//                              failure, failureText (the failure it met, 0
+//                              and "" for none) }
 //
 // For the page's checks: runner.keyWaits (how many times the program began to
 // wait for a key), runner.waitingForKey, runner.soundIdle, runner.soundsBegun
@@ -117,6 +124,7 @@ const runner = (() => {
     onFrame: null,
     onEnd: null,
     onSelection: null,
+    onWords: null,
 
     get running() {
       return runs > 0;
@@ -350,6 +358,9 @@ const runner = (() => {
         break;
       case "selection":
         if (runner.onSelection) runner.onSelection(data.colour);
+        break;
+      case "words":
+        if (runner.onWords) runner.onWords(data);
         break;
     }
   };

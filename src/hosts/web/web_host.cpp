@@ -67,6 +67,16 @@ EM_JS(void, FactsChanged, (), {
 EM_JS(void, TellSelection, (), {
   if (Module.tintdeckSelectionChanged) Module.tintdeckSelectionChanged();
 });
+
+// The words printed since the last wait for a key, one place a line: "row
+// column text", the text's bytes the program's own; on the text screen or
+// the graphics screen. closing: the program has begun its closing scene;
+// failure: the failure it met, 0 for none.
+EM_JS(void, TellWords, (const char* lines, int length, int textScreen, int closing, int failure), {
+  if (Module.tintdeckWordsPrinted) {
+    Module.tintdeckWordsPrinted(HEAPU8.slice(lines, lines + length), textScreen === 1, closing === 1, failure);
+  }
+});
 // clang-format on
 
 bool AnyBlinkingCell(const VideoState& video) {
@@ -121,6 +131,32 @@ void WebHost::ProgramEnded(std::string_view reason, int status) {
   lastPicture_ = ShowScreen(machine_.video);
 }
 
+void WebHost::ScreenSelected(ScreenMode mode, int /*columns*/) {
+  printed_.clear();
+  textScreen_ = mode == ScreenMode::Text;
+}
+
+void WebHost::Printed(int row, int column, int /*color*/, std::string_view bytes) {
+  printed_[{row, column}] = std::string(bytes);
+}
+
+// The closing scene begins with the default palette: the page hears of it
+// at once, since the scene waits for no key.
+void WebHost::PaletteDefault() {
+  printed_.clear();
+  TellWords("", 0, textScreen_ ? 1 : 0, 1, outcome_.failure);
+}
+
+void WebHost::TellPrinted() {
+  if (printed_.empty()) return;
+  std::string lines;
+  for (const auto& [place, text] : printed_) {
+    lines += std::to_string(place.first) + ' ' + std::to_string(place.second) + ' ' + text + '\n';
+  }
+  printed_.clear();
+  TellWords(lines.data(), static_cast<int>(lines.size()), textScreen_ ? 1 : 0, 0, outcome_.failure);
+}
+
 void WebHost::ThrowIfEndRequested() const {
   if (endRequested_) throw EndRequested{};
 }
@@ -149,6 +185,7 @@ void WebHost::Wait(const std::function<bool()>& ready, bool forKey, TimerPeriods
     if (forKey && !counted) {
       ++keyWaits_;
       counted = true;
+      TellPrinted();
     }
     waitingForKey_ = forKey;
     if (forKey) FactsChanged();

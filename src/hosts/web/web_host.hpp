@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -94,6 +95,12 @@ class WebHost final : public Host, private TraceSink {
  private:
   // TraceSink: how the run ends, and its last picture.
   void FailureRaised(int number) override { outcome_.failure = number; }
+  // The screen's words, for the page to read out: what was printed where
+  // since the program last waited for a key, each place's last words only.
+  void ScreenSelected(ScreenMode mode, int columns) override;
+  void Printed(int row, int column, int color, std::string_view bytes) override;
+  void PaletteDefault() override;
+  void TellPrinted();
   // Each loaded colour takes a slot of 1 to 254; slot 255 is the frames' white.
   void PaletteSet(int slot, int32_t /*value*/) override {
     if (slot != 255) ++outcome_.colours;
@@ -117,6 +124,8 @@ class WebHost final : public Host, private TraceSink {
   bool soundNoted_ = false;  // the page was told of the tone run now playing
   RunOutcome outcome_;
   std::optional<LoadedColor> selection_;
+  std::map<std::pair<int, int>, std::string> printed_;  // by row and column
+  bool textScreen_ = false;
   std::optional<RgbImage> lastPicture_;  // kept once the program has ended
   CanvasFrame canvas_;
 };
