@@ -58,7 +58,10 @@ test("after one visit the page opens and runs the sample without the network", a
     // The page's worker has kept its files once it serves the page.
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 30000 });
     await page.waitForFunction(
-      async () => (await (await caches.open("tintdeck-page")).keys()).length >= 5,
+      async () => {
+        const kept = (await caches.keys()).find((name) => name.startsWith("tintdeck-page-"));
+        return kept !== undefined && (await (await caches.open(kept)).keys()).length >= 5;
+      },
       { timeout: 30000, polling: 100 },
     );
     server.closeAllConnections();

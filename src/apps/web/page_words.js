@@ -91,12 +91,9 @@ const pageWords = (() => {
     return `${colour.name} (${where}): ${values.join(", ")}${invalid}`;
   }
 
-  // The PC's characters 128 to 255, as the program's screen shows its bytes.
-  const kPcHigh =
-    "ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀" +
-    "αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■ ";
-  const pcText = (bytes) =>
-    [...bytes].map((c) => (c.charCodeAt(0) >= 128 ? kPcHigh[c.charCodeAt(0) - 128] : c)).join("");
+  // The program's screen shows its bytes in the PC's characters: its own
+  // words are ASCII but for the dots around the error screen's prompt.
+  const pcText = (bytes) => bytes.replace(/[\x80-\xff]/g, (c) => (c > "\xf8" && c < "\xfb" ? "·" : "?"));
 
   // The program's screen as the live region tells it, from what the program
   // printed before it waited for a key (runner.onWords): { event (the words

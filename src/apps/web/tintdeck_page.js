@@ -200,10 +200,11 @@ const page = {
     page.element("lastFile").addEventListener("click", () => page.openSet(last.set, last.name));
   },
 
-  // The page's own files are kept for visits without the network.
-  keepForOffline() {
-    if (!("serviceWorker" in navigator)) return;
-    navigator.serviceWorker.register("service_worker.js").catch(() => {});
+  // A new version of the page was fetched in the background: a reload shows it.
+  offerUpdate(reload) {
+    const button = page.element("update");
+    button.hidden = false;
+    button.onclick = reload;
   },
 
   start() {
@@ -243,10 +244,9 @@ const page = {
     });
     pageControls.start();
     page.offerLastFile();
-    // Once the page has settled: the worker fetches the page's files again.
-    setTimeout(page.keepForOffline, 1000);
   },
 };
 
+runner.onUpdate = page.offerUpdate;
 runner.attach(page.element("screen"), page.element("canvas"));
 runner.ready.then(page.start);

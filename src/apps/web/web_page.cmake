@@ -2,12 +2,14 @@
 # TINTDECK_WEB_OUT. Everything the page needs is in these files, the sample
 # library included: nothing is fetched from elsewhere.
 set(TINTDECK_WEB_OUT ${CMAKE_BINARY_DIR}/web CACHE PATH "Where the page is put together")
-set(tintdeck_page_files index.html tintdeck_page.js page_controls.js page_files.js page_touch.js page_words.js
-  manifest.webmanifest)
+set(tintdeck_page_files index.html manifest.webmanifest)
+# The page's own scripts, in the order they run, served as one: tintdeck_page.js.
+set(tintdeck_page_scripts page_files.js page_words.js page_touch.js page_controls.js tintdeck_page.js)
 # The icon files a native build drew (its icons folder): the page's icons are
 # the window's and the desktop's.
 set(TINTDECK_ICONS "" CACHE PATH "The icons folder of a native build")
-set(tintdeck_icon_sizes 32 64 128 256)
+# (Launchers take the 128 and the 256 down to the sizes between.)
+set(tintdeck_icon_sizes 32 128 256)
 set(tintdeck_host_glue ${PROJECT_SOURCE_DIR}/src/hosts/web/host_glue.js)
 set(tintdeck_sample ${PROJECT_SOURCE_DIR}/samples/COLORS.INC)
 # Asyncify's list of what never waits, without the comments that say why.
@@ -74,16 +76,30 @@ foreach(file IN LISTS tintdeck_page_files tintdeck_host_page_files)
   endif()
   if(file MATCHES "\\.js$")
     set(make_file ${tintdeck_minify} ${source} ${TINTDECK_WEB_OUT}/${file})
+  elseif(file MATCHES "\\.html$")
+    set(make_file ${CMAKE_COMMAND} -DSOURCE=${source} -DOUTPUT=${TINTDECK_WEB_OUT}/${file}
+        -P ${CMAKE_CURRENT_SOURCE_DIR}/web/compact_page.cmake)
   else()
     set(make_file ${CMAKE_COMMAND} -E copy ${source} ${TINTDECK_WEB_OUT}/${file})
   endif()
   add_custom_command(
     OUTPUT ${TINTDECK_WEB_OUT}/${file}
     COMMAND ${make_file}
-    DEPENDS ${source} ${PROJECT_SOURCE_DIR}/tools/web/minify.mjs
+    DEPENDS ${source} ${PROJECT_SOURCE_DIR}/tools/web/minify.mjs ${CMAKE_CURRENT_SOURCE_DIR}/web/compact_page.cmake
     VERBATIM)
   list(APPEND tintdeck_page_outputs ${TINTDECK_WEB_OUT}/${file})
 endforeach()
+list(TRANSFORM tintdeck_page_scripts PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/web/ OUTPUT_VARIABLE tintdeck_script_sources)
+set(tintdeck_joined ${CMAKE_CURRENT_BINARY_DIR}/tintdeck_page.js)
+add_custom_command(
+  OUTPUT ${TINTDECK_WEB_OUT}/tintdeck_page.js
+  COMMAND ${CMAKE_COMMAND} "-DSOURCES=${tintdeck_script_sources}" -DOUTPUT=${tintdeck_joined}
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/web/join_scripts.cmake
+  COMMAND ${tintdeck_minify} ${tintdeck_joined} ${TINTDECK_WEB_OUT}/tintdeck_page.js
+  DEPENDS ${tintdeck_script_sources} ${CMAKE_CURRENT_SOURCE_DIR}/web/join_scripts.cmake
+          ${PROJECT_SOURCE_DIR}/tools/web/minify.mjs
+  VERBATIM)
+list(APPEND tintdeck_page_outputs ${TINTDECK_WEB_OUT}/tintdeck_page.js)
 if(NOT TINTDECK_ICONS)
   message(FATAL_ERROR "TINTDECK_ICONS names the icons folder of a native build (make web sets it)")
 endif()
@@ -97,21 +113,25 @@ foreach(size IN LISTS tintdeck_icon_sizes)
   list(APPEND tintdeck_page_outputs ${icon})
 endforeach()
 
-# The service worker keeps every file of the page for use without the network.
+# The service worker keeps every file of the page for use without the network,
+# under the name of the build, made from the files once they are built.
 set(tintdeck_cached "./" tintdeck.js tintdeck.wasm)
 foreach(output IN LISTS tintdeck_page_outputs)
   file(RELATIVE_PATH name ${TINTDECK_WEB_OUT} ${output})
-  list(APPEND tintdeck_cached ${name})
+  # index.html is the page "./" itself: kept once.
+  if(NOT name STREQUAL "index.html")
+    list(APPEND tintdeck_cached ${name})
+  endif()
 endforeach()
-list(JOIN tintdeck_cached "\", \"" TINTDECK_CACHED_FILES)
-set(TINTDECK_CACHED_FILES "\"${TINTDECK_CACHED_FILES}\"")
-configure_file(${CMAKE_CURRENT_SOURCE_DIR}/web/service_worker.js.in
-  ${CMAKE_CURRENT_BINARY_DIR}/service_worker.js @ONLY)
 add_custom_command(
   OUTPUT ${TINTDECK_WEB_OUT}/service_worker.js
+  COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${CMAKE_CURRENT_SOURCE_DIR}/web/service_worker.js.in
+          -DOUTPUT=${CMAKE_CURRENT_BINARY_DIR}/service_worker.js -DFOLDER=${TINTDECK_WEB_OUT}
+          "-DFILES=${tintdeck_cached}" -P ${CMAKE_CURRENT_SOURCE_DIR}/web/service_worker.cmake
   COMMAND ${tintdeck_minify} ${CMAKE_CURRENT_BINARY_DIR}/service_worker.js
           ${TINTDECK_WEB_OUT}/service_worker.js
-  DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/service_worker.js ${PROJECT_SOURCE_DIR}/tools/web/minify.mjs
+  DEPENDS tintdeck_web ${tintdeck_page_outputs} ${CMAKE_CURRENT_SOURCE_DIR}/web/service_worker.js.in
+          ${CMAKE_CURRENT_SOURCE_DIR}/web/service_worker.cmake ${PROJECT_SOURCE_DIR}/tools/web/minify.mjs
   VERBATIM)
 
 add_custom_target(tintdeck_web_page ALL

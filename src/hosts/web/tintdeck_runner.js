@@ -49,6 +49,8 @@
 //                              cell, column, row, page, declaration (the line
 //                              of today's syntax declaring it) }, the texts'
 //                              bytes as the characters U+0000 to U+00FF
+//   runner.onUpdate(reload)    a new version of the page has been fetched and
+//                              serves from now on; reload() shows it
 //   runner.onWords(words)      what the program printed on its screen before
 //                              it began to wait for a key: { lines: [{ row,
 //                              column, text }] (each place's last words, the
@@ -78,7 +80,14 @@ const runner = (() => {
   const kAudioLead = 5 * kAudioRequest;
   // The audio output sleeps after a second with nothing to play: a running
   // output costs the browser about three hundredths of a core even when silent.
-  const worker = new Worker("tintdeck.js");
+  // The Worker starts once the page's service worker serves its files: on a
+  // first visit the program's module is then fetched once, by the service
+  // worker that keeps it, rather than once for the Worker and again to be
+  // kept. Messages for it wait until then, in order.
+  let worker = null;
+  const early = [];
+  const post = (message, transfer = []) =>
+    worker ? worker.postMessage(message, transfer) : early.push([message, transfer]);
   let programKeys = new Set();
   let markReady;
   let runs = 0; // runs asked for and not yet ended
@@ -95,7 +104,7 @@ const runner = (() => {
 
   function ask(kind, fields = {}, transfer = []) {
     const id = nextId++;
-    worker.postMessage({ kind, id, ...fields }, transfer);
+    post({ kind, id, ...fields }, transfer);
     return new Promise((resolve) => waiting.set(id, resolve));
   }
 
@@ -125,6 +134,7 @@ const runner = (() => {
     onEnd: null,
     onSelection: null,
     onWords: null,
+    onUpdate: null,
 
     get running() {
       return runs > 0;
@@ -164,7 +174,7 @@ const runner = (() => {
 
     async stop() {
       while (runs > 0) {
-        worker.postMessage({ kind: "stop" });
+        post({ kind: "stop" });
         await new Promise((resolve) => endWaiters.push(resolve));
       }
     },
@@ -185,8 +195,8 @@ const runner = (() => {
       box = screenBox;
       canvas = screenCanvas;
       const offscreen = canvas.transferControlToOffscreen();
-      worker.postMessage({ kind: "attach", canvas: offscreen, ...outputSize() }, [offscreen]);
-      const resized = () => worker.postMessage({ kind: "resize", ...outputSize() });
+      post({ kind: "attach", canvas: offscreen, ...outputSize() }, [offscreen]);
+      const resized = () => post({ kind: "resize", ...outputSize() });
       new ResizeObserver(resized).observe(box);
       document.addEventListener("fullscreenchange", resized);
       // A change of devicePixelRatio (zoom, another monitor) resizes in device pixels.
@@ -226,7 +236,7 @@ const runner = (() => {
         (event.altKey ? 4 : 0) |
         (held("AltGraph") ? 8 : 0) |
         (held("NumLock") ? 16 : 0);
-      worker.postMessage({ kind: "key", code: event.code, key: event.key, modifiers });
+      post({ kind: "key", code: event.code, key: event.key, modifiers });
       return true;
     },
 
@@ -247,7 +257,7 @@ const runner = (() => {
 
     // --- For the page's checks ----------------------------------------------
     probe(x, y, hash = false) {
-      worker.postMessage({ kind: "probe", at: { x, y }, hash });
+      post({ kind: "probe", at: { x, y }, hash });
     },
     async capture(on) {
       if (audio) (await audio.node).port.postMessage({ capture: on });
@@ -311,7 +321,7 @@ const runner = (() => {
       };
       const channel = new MessageChannel();
       node.port.postMessage({ worker: channel.port1 }, [channel.port1]);
-      worker.postMessage(
+      post(
         { kind: "audio", port: channel.port2, sampleRate: context.sampleRate, request: kAudioRequest, lead: kAudioLead },
         [channel.port2],
       );
@@ -320,7 +330,7 @@ const runner = (() => {
     });
   }
 
-  worker.onmessage = ({ data }) => {
+  const heard = ({ data }) => {
     switch (data.kind) {
       case "ready":
         // The Worker's clock counts from its own start: this is near enough
@@ -364,7 +374,41 @@ const runner = (() => {
         break;
     }
   };
-  worker.onerror = (event) => console.error(`the program's Worker failed: ${event.message}`);
+  function startWorker() {
+    if (worker) return;
+    worker = new Worker("tintdeck.js");
+    worker.onmessage = heard;
+    worker.onerror = (event) => console.error(`the program's Worker failed: ${event.message}`);
+    for (const [message, transfer] of early.splice(0)) worker.postMessage(message, transfer);
+  }
+
+  // Registers the page's service worker, and starts the Worker once it
+  // serves the page, or at once where there is none to wait for (it already
+  // serves, or cannot be had). A later service worker taking over is a new
+  // build, fetched in the background: runner.onUpdate offers its reload.
+  function startServed() {
+    const workers = navigator.serviceWorker;
+    if (!workers) {
+      startWorker();
+      return;
+    }
+    if (workers.controller) startWorker();
+    workers.addEventListener("controllerchange", () => {
+      if (!worker) startWorker();
+      else if (runner.onUpdate) runner.onUpdate(() => location.reload());
+    });
+    workers.register("service_worker.js").then((registration) => {
+      const next = registration.installing;
+      if (next) {
+        next.addEventListener("statechange", () => next.state === "redundant" && startWorker());
+      } else if (!workers.controller) {
+        startWorker();
+      }
+      // A visit looks for a new build at once, whatever the browser's own pace.
+      if (workers.controller) registration.update().catch(() => {});
+    }, startWorker);
+  }
+  startServed();
 
   // The audio output opens at the first sign of the user on the page (the
   // pointer moving over it, a touch, a key), before the gesture that lets it
