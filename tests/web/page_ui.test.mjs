@@ -130,7 +130,7 @@ test("Tab and Shift+Tab reach every control and leave the screen; the screen kee
   }
 });
 
-test("axe-core finds nothing to mend on the page: ready, running, ended, and with the touch keys", async () => {
+test("axe-core finds nothing to mend on the page: ready, running, ended, with the touch keys and the key help", async () => {
   const { page, problems, close } = await openPage(webDir, 1280, 960);
   try {
     await axeViolations(page, "the page when ready");
@@ -142,6 +142,8 @@ test("axe-core finds nothing to mend on the page: ready, running, ended, and wit
     await axeViolations(page, "the help");
     await page.evaluate(() => (document.getElementById("touchKeys").hidden = false));
     await axeViolations(page, "the touch keys");
+    await page.click("#keys");
+    await axeViolations(page, "the key help");
     assert.deepEqual(problems, []);
   } finally {
     await close();

@@ -149,6 +149,26 @@ const pageControls = (() => {
     }
     if (navigator.maxTouchPoints > 0 || matchMedia("(any-pointer: coarse)").matches) showTouchKeys();
     element("copy").addEventListener("click", copyColour);
+    // A button that shows or hides what it controls, saying which.
+    const toggle = (button, show) =>
+      element(button).addEventListener("click", () => {
+        const open = element(button).getAttribute("aria-expanded") !== "true";
+        element(button).setAttribute("aria-expanded", open);
+        show(open);
+      });
+    toggle("menu", (open) => element("bar").classList.toggle("open", open));
+    toggle("keys", (open) => (element("help").hidden = !open));
+    // A choice in the menu closes it.
+    element("more").addEventListener("click", (event) => {
+      if (event.target.tagName === "BUTTON" && element("bar").classList.contains("open")) element("menu").click();
+    });
+    // Full screen where the browser has it; elsewhere the help says how to have
+    // the screen alone.
+    if (!document.fullscreenEnabled) {
+      element("fullScreen").hidden = true;
+      element("fullKeys").hidden = true;
+      element("installHint").hidden = false;
+    }
     document.addEventListener("copy", onCopy);
     element("fullScreen").addEventListener("click", () => {
       runner.startAudio();
