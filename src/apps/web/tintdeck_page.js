@@ -27,11 +27,17 @@ const pagePick = {
         return button;
       }),
     );
+    document.getElementById("message").hidden = true;
     document.getElementById("pick").hidden = false;
     list.firstChild.focus();
   },
   close() {
     document.getElementById("pick").hidden = true;
+  },
+  // Nothing picked: the page is as it was before the files were given.
+  cancel() {
+    pagePick.close();
+    if (!runner.running) document.getElementById("message").hidden = false;
   },
 };
 
@@ -227,7 +233,7 @@ const page = {
       });
     }
     page.element("again").addEventListener("click", () => page.run(page.lastCommandLine));
-    page.element("pickCancel").addEventListener("click", pagePick.close);
+    page.element("pickCancel").addEventListener("click", pagePick.cancel);
     page.element("commandForm").addEventListener("submit", (event) => {
       event.preventDefault();
       page.run(page.element("command").value);
