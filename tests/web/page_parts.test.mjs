@@ -21,7 +21,10 @@ function load(file, name) {
   // What the scripts give back is of the context's own objects: compared here as plain data.
   const plain = (value) => (value && typeof value === "object" ? JSON.parse(JSON.stringify(value)) : value);
   return new Proxy(context[name], {
-    get: (object, key) => (...args) => plain(object[key](...args)),
+    get: (object, key) => (...args) => {
+      const value = object[key](...args);
+      return value && typeof value.then === "function" ? value.then(plain) : plain(value);
+    },
   });
 }
 
@@ -158,4 +161,69 @@ test("the live region reads the colour's name, cell and values", () => {
   assert.equal(words.selection({ ...tomato, cell: 255, valid: false }),
     "Tomato (column 16, row 16): red 1, green 0.388, blue 0.278, alpha 0, transmit 0, marked invalid");
   assert.equal(words.selection(null), "");
+});
+
+test("the ends of runs with a failure, today's syntax and includes not given say one thing each", () => {
+  const result = (fields) => ({ status: 0, reason: "closing", failure: 0, failureText: "", errors: [], output: [], colours: 5, ...fields });
+  const missing = (name) => `tintdeck: scene/main.pov line 2: #include "${name}" not found, passed over`;
+  for (const [fields, options, text] of [
+    // A file never read holds no colour, but that is not its story.
+    [{ reason: "error-exit", failure: 53, failureText: "File not found", status: 53, colours: 0 }, {},
+      /^The program ended with error 53: File not found\.$/],
+    // A failure the program went on from is no end's story.
+    [{ failure: 62, colours: 0 }, {}, /^The program ended normally\. No colour was loaded/],
+    [{ colours: 0 }, { modern: true }, /^The program ended normally\. No colour was loaded: nothing in “main\.pov” declares a colour\.$/],
+    [{ errors: [missing("sky.inc")] }, { modern: true },
+      /^The program ended normally\. “sky\.inc” is included but not among the files given: choose the folder that holds it with the rest, or add it to the files chosen\.$/],
+    [{ errors: [missing("a.inc"), missing("b.inc"), missing("a.inc")] }, { modern: true },
+      /“a\.inc”, “b\.inc” are included but not among the files given: choose the folder that holds them/],
+  ]) {
+    assert.match(words.ending(result(fields), { fileName: "main.pov", ...options }).text, text);
+  }
+});
+
+test("the screen's words are told as the screen shows them", () => {
+  const graphics = (lines) => ({ lines: lines.map(([row, column, text]) => ({ row, column, text })), textScreen: false, closing: false });
+  const info = (name) => [24, 2, `${name.padEnd(15)}0.000 0.000 0.000 0.000`];
+  for (const [words_, event, reserved, status] of [
+    [graphics([[2, 25, "Palette Full!"], [23, 2, "Texture Name   Red"], info("( Reserved )")]), "Palette Full!", true, "Running “x.inc”"],
+    [graphics([[2, 25, "[End of File]"], [3, 25, "               "], info("Snow")]), "[End of File]", false, "Running “x.inc”"],
+    [graphics([info("Snow")]), "", false, null],
+    [graphics([[7, 25, "ESC when done"]]), "", null, null],
+    [{ lines: [{ row: 1, column: 2, text: "X.INC not found, egghead!" }, { row: 2, column: 25, text: "\xfa Press any key \xfa" }],
+      textScreen: true, closing: false, failure: 53, failureText: "File not found" },
+    "X.INC not found, egghead! · Press any key ·", false, "Stopped by error 53: File not found. Any key ends the run"],
+    [{ lines: [], textScreen: false, closing: true }, /^The closing scene/, false, "Running “x.inc”: the closing scene"],
+  ]) {
+    const seen = words.screen(words_, "x.inc");
+    if (event instanceof RegExp) assert.match(seen.event, event);
+    else assert.equal(seen.event, event);
+    assert.equal(seen.reserved, reserved, JSON.stringify(words_.lines));
+    assert.equal(seen.status, status);
+  }
+});
+
+test("a set of files is laid out as on disk, its folders placed where its includes ask, its main file found", async () => {
+  const file = (text) => new Blob([text]);
+  const set = (entries) => entries.map(([path, text]) => ({ path, file: file(text) }));
+  const scene = set([
+    ["main.pov", '#include "inc/palette.inc"\n'],
+    ["palette.inc", '#include "ember.inc"\n'],
+    ["ember.inc", "#declare Ember = rgb 1;\n"],
+    ["notes.txt", "not read"],
+  ]);
+  const paths = (entries) => entries.map(({ path }) => path);
+  assert.deepEqual(await files.mainCandidates(scene), ["main.pov"]);
+  assert.deepEqual(paths(await files.placedByIncludes(scene, "main.pov")),
+    ["main.pov", "inc/palette.inc", "inc/ember.inc", "notes.txt"]);
+  // Files with their folders stay where they are.
+  const folder = set([["s/main.pov", '#include "x.inc"\n'], ["s/x.inc", ""]]);
+  assert.deepEqual(paths(await files.placedByIncludes(folder, "s/main.pov")), ["s/main.pov", "s/x.inc"]);
+  // Two libraries that include nothing: either could be the main file.
+  assert.deepEqual(await files.mainCandidates(set([["b.inc", ""], ["a.INC", ""], ["c.txt", ""]])), ["a.INC", "b.inc"]);
+  // The main file's folders and its own name as the program opens them; the
+  // other files keep theirs.
+  const laid = files.layout(set([['my "scene"/.main.pov', ""], ['my "scene"/inc/it+s.inc', ""], ["other/x.inc", ""]]), 'my "scene"/.main.pov');
+  assert.equal(laid.main, "my _scene_/main.pov");
+  assert.deepEqual(laid.files.map(({ stored }) => stored), ["my _scene_/main.pov", "my _scene_/inc/it+s.inc", "other/x.inc"]);
 });
