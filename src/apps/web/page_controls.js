@@ -158,6 +158,12 @@ const pageControls = (() => {
       });
     toggle("menu", (open) => element("bar").classList.toggle("open", open));
     toggle("keys", (open) => (element("help").hidden = !open));
+    // Esc closes the menu and the list of files to pick from.
+    document.addEventListener("keydown", (event) => {
+      if (event.key !== "Escape") return;
+      if (element("bar").classList.contains("open")) element("menu").click();
+      if (!element("pick").hidden) pagePick.cancel();
+    });
     // A choice in the menu closes it.
     element("more").addEventListener("click", (event) => {
       if (event.target.tagName === "BUTTON" && element("bar").classList.contains("open")) element("menu").click();

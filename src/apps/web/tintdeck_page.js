@@ -143,7 +143,8 @@ const page = {
     const tops = page.storedTops;
     page.stored = null;
     page.storedTops = [];
-    for (const top of tops) await runner.removeFile(top);
+    // Asked for all at once: the Worker takes them out before anything asked later.
+    await Promise.all(tops.map((top) => runner.removeFile(top)));
   },
 
   async run(commandLine) {
