@@ -1,9 +1,10 @@
 // The page around the program: choosing colour files (the bundled sample, a
-// file or folder chooser, drag and drop, the last set of an earlier visit), running the
-// program on it, and telling how the run ended. The program runner
-// (tintdeck_runner.js, loaded before this script) runs the program; this
-// script only lays out and drives the controls (page_controls.js the keys,
-// taps and copying; page_files.js, page_words.js and page_touch.js their parts).
+// file or folder chooser, drag and drop, the last set of an earlier visit),
+// running the program on them, and telling how the run ended. The program
+// runner (tintdeck_runner.js, loaded before this script) runs the program;
+// this script only lays out and drives the controls (page_controls.js the
+// keys, taps, menus and copying; page_files.js, page_words.js and
+// page_touch.js their parts, served with this script as one file).
 "use strict";
 
 // The sample library's name in the work folder; the program opens it when no
