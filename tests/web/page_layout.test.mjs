@@ -6,10 +6,24 @@
 // is at least 44 x 44 CSS pixels; the key help opens beside the screen, not
 // over it; and where there is no full screen the page says how to have it.
 import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { createRequire } from "node:module";
 import { test } from "node:test";
 
 import { openPage } from "./browser.mjs";
 import { nextKeyWait, webDir } from "./screen.mjs";
+
+// What axe-core finds to mend on the page as it is.
+const axeSource = readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
+async function axeViolations(page) {
+  await page.evaluate(axeSource);
+  return page.evaluate(async () =>
+    (await axe.run(document, { resultTypes: ["violations"] })).violations.map(
+      (v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`,
+    ),
+  );
+}
+
 
 // The program's screen as shown: its box and the frame in device pixels, and
 // whether each of its pixels is a block of whole device pixels; the bar's rows.
@@ -83,6 +97,7 @@ for (const [width, height] of [[640, 360], [390, 844]]) {
         assert.ok(screen.crisp, "whole device pixels");
         await page.click("#menu");
         assert.ok(await page.evaluate(() => document.getElementById("command").checkVisibility()), "the menu opens");
+        assert.deepEqual(await axeViolations(page), [], "axe-core with the menu open");
       }
       const small = (await controlBoxes(page)).filter((box) => box.width < 44 || box.height < 44);
       assert.deepEqual(small, [], "controls under 44 x 44");

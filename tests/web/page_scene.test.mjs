@@ -5,12 +5,25 @@
 // the last set is offered again on the next visit.
 import assert from "node:assert/strict";
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { after, before, test } from "node:test";
 
 import { kBrowser, openPage } from "./browser.mjs";
 import { assertScreen, endOfRun, nextKeyWait, record, root, webDir } from "./screen.mjs";
+
+// What axe-core finds to mend on the page as it is.
+const axeSource = readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
+async function axeViolations(page) {
+  await page.evaluate(axeSource);
+  return page.evaluate(async () =>
+    (await axe.run(document, { resultTypes: ["violations"] })).violations.map(
+      (v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`,
+    ),
+  );
+}
+
 
 // Three files in two folders: the main file includes one in its folder
 // below, which includes its neighbour by its bare name (found beside it, not
@@ -148,6 +161,7 @@ test("of files that none includes, the main file is the one picked from a list",
     const library = (name) => ({ name, text: readFileSync(join(root, "samples", name), "latin1") });
     await dropFiles(page, [library("COLORS.INC"), library("EDGES.INC")]);
     await page.waitForFunction(() => !document.getElementById("pick").hidden);
+    assert.deepEqual(await axeViolations(page), [], "axe-core on the list of files to pick from");
     const offered = await page.evaluate(() => [...document.querySelectorAll("#pickList button")].map((b) => b.textContent));
     assert.deepEqual(offered, ["COLORS.INC", "EDGES.INC"]);
     assert.equal(await page.evaluate(() => document.activeElement.textContent), "COLORS.INC", "the list has the focus");
