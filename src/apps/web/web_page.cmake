@@ -8,8 +8,8 @@ set(tintdeck_page_scripts page_files.js page_words.js page_touch.js page_control
 # The icon files a native build drew (its icons folder): the page's icons are
 # the window's and the desktop's.
 set(TINTDECK_ICONS "" CACHE PATH "The icons folder of a native build")
-# (Launchers take the 128 and the 256 down to the sizes between.)
-set(tintdeck_icon_sizes 32 128 256)
+# (Launchers take the 256 down to the sizes between; the 32 is the tab's.)
+set(tintdeck_icon_sizes 32 256)
 set(tintdeck_host_glue ${PROJECT_SOURCE_DIR}/src/hosts/web/host_glue.js)
 set(tintdeck_sample ${PROJECT_SOURCE_DIR}/samples/COLORS.INC)
 # Asyncify's list of what never waits, without the comments that say why.
