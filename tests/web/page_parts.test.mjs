@@ -213,6 +213,10 @@ test("a set of files is laid out as on disk, its folders placed where its includ
     ["notes.txt", "not read"],
   ]);
   const paths = (entries) => entries.map(({ path }) => path);
+  // A folder's renders stay out; a picture given alone is given.
+  assert.deepEqual(paths(files.sceneFiles(set([["s/a.pov", ""], ["s/render.PNG", ""], ["s/out/a.tga", ""], ["s/a.mcr", ""]]))),
+    ["s/a.pov", "s/a.mcr"]);
+  assert.deepEqual(paths(files.sceneFiles(set([["a.png", ""]]))), ["a.png"]);
   assert.deepEqual(await files.mainCandidates(scene), ["main.pov"]);
   assert.deepEqual(paths(await files.placedByIncludes(scene, "main.pov")),
     ["main.pov", "inc/palette.inc", "inc/ember.inc", "notes.txt"]);

@@ -106,6 +106,12 @@ const pageFiles = (() => {
     return found;
   }
 
+  // What a scene's folder holds that no #include reads: its pictures, renders
+  // and archives, which could be far larger than the scene. Given with other
+  // files, they stay out of the program's folder.
+  const kNeverIncluded = /\.(png|jpe?g|gif|bmp|tga|tiff?|exr|hdr|webp|zip|gz|7z|mp4|mkv|avi|pdf)$/i;
+  const sceneFiles = (set) => (set.length > 1 ? set.filter(({ path }) => !kNeverIncluded.test(path)) : set);
+
   const kSceneFile = /\.(pov|inc)$/i;
   const kIncluded = /#\s*include\s+"([^"]+)"/g;
   const baseName = (path) => path.split(/[\\/]/).pop().toLowerCase();
@@ -174,6 +180,7 @@ const pageFiles = (() => {
     nameOnCommandLine,
     fromChooser,
     fromDrop,
+    sceneFiles,
     mainCandidates,
     placedByIncludes,
     layout,

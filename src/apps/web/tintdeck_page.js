@@ -79,7 +79,8 @@ const page = {
   // file, the one given when there is one, else the one no other includes,
   // else the user's pick of those that could be; under a name the program
   // opens, shown by the user's own.
-  async openSet(set, main = null) {
+  async openSet(given, main = null) {
+    let set = pageFiles.sceneFiles(given);
     if (!page.ready || set.length === 0) return;
     // The last end told is gone as soon as the files are given.
     page.element("end").hidden = true;
