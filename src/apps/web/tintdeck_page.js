@@ -79,13 +79,15 @@ const page = {
   // file, the one given when there is one, else the one no other includes,
   // else the user's pick of those that could be; under a name the program
   // opens, shown by the user's own.
+  // given: the set, or a promise of it (a drop's, read from its folders).
   async openSet(given, main = null) {
-    let set = pageFiles.sceneFiles(given);
-    if (!page.ready || set.length === 0) return;
+    if (!page.ready) return;
     // The last end told is gone as soon as the files are given.
     page.element("end").hidden = true;
     page.preparing += 1;
     try {
+      let set = pageFiles.sceneFiles(await given);
+      if (set.length === 0) return;
       if (main === null) {
         const candidates = await pageFiles.mainCandidates(set);
         if (candidates.length > 1) {
@@ -100,6 +102,9 @@ const page = {
       const modern = await pageFiles.wantsModern(mainFile, main);
       page.chosen = { files, name: main, stored, modern };
       pageFiles.keepLast(set, main);
+    } catch {
+      page.unreadable();
+      return;
     } finally {
       page.preparing -= 1;
     }
@@ -122,13 +127,12 @@ const page = {
     await page.removeChosen();
     await runner.putFile(kSampleName, await runner.sampleBytes());
     if (!page.chosen) return;
-    const tops = new Set();
+    // Taken out again after the run, or at once should a file not be read.
+    page.stored = page.chosen.stored;
+    page.storedTops = [...new Set(page.chosen.files.map(({ stored }) => stored.split("/")[0]))];
     for (const { stored, file } of page.chosen.files) {
-      tops.add(stored.split("/")[0]);
       await runner.putFile(stored, new Uint8Array(await file.arrayBuffer()));
     }
-    page.stored = page.chosen.stored;
-    page.storedTops = [...tops];
   },
 
   // The user's own name of the file a command line runs, when it is the chosen
@@ -158,7 +162,12 @@ const page = {
         commandLine = kSampleName;
         page.chosen = null;
       }
-      await page.putFiles();
+      try {
+        await page.putFiles();
+      } catch {
+        page.unreadable();
+        return;
+      }
       page.lastCommandLine = commandLine;
       page.element("command").value = commandLine;
       page.element("message").hidden = true;
@@ -196,6 +205,11 @@ const page = {
     page.status(said.status);
     pageControls.ended(said.text || said.status);
     page.element("again").focus();
+  },
+
+  // A file given is gone or changed on disk since, and reads no more.
+  unreadable() {
+    page.status("A file could not be read: give the files again");
   },
 
   // Offers the files chosen on an earlier visit, if the browser kept them.
@@ -249,7 +263,7 @@ const page = {
     document.addEventListener("drop", (event) => {
       event.preventDefault();
       document.body.classList.remove("dragging");
-      pageFiles.fromDrop(event.dataTransfer).then((set) => page.openSet(set));
+      page.openSet(pageFiles.fromDrop(event.dataTransfer));
     });
     pageControls.start();
     page.offerLastFile();
