@@ -24,6 +24,10 @@ constexpr double kLongestRunMs = 25;
 // The text screen's blink: on and off for 16 frames each of the VGA's 70 Hz.
 constexpr double kBlinkHalfMs = 16 * 1000.0 / 70;
 constexpr double kPeriodsPerMs = kTimerHz / 1000.0;
+// The places text is printed at: the 80 x 25 text screen's cells, which the
+// graphics screen's rows and columns of characters fall within.
+constexpr int kTextRows = 25;
+constexpr int kTextColumns = 80;
 
 WebHost* running = nullptr;
 
@@ -131,29 +135,46 @@ void WebHost::ProgramEnded(std::string_view reason, int status) {
   lastPicture_ = ShowScreen(machine_.video);
 }
 
+void WebHost::ForgetPrinted() {
+  for (std::string& text : printed_) text.clear();
+  anyPrinted_ = false;
+}
+
 void WebHost::ScreenSelected(ScreenMode mode, int /*columns*/) {
-  printed_.clear();
+  ForgetPrinted();
   textScreen_ = mode == ScreenMode::Text;
 }
 
 void WebHost::Printed(int row, int column, int /*color*/, std::string_view bytes) {
-  printed_[{row, column}] = std::string(bytes);
+  if (row < 0 || row >= kTextRows || column < 0 || column >= kTextColumns || bytes.empty()) return;
+  printed_.resize(kTextRows * kTextColumns);
+  printed_[static_cast<std::size_t>(row * kTextColumns + column)] = bytes;
+  anyPrinted_ = true;
 }
 
 // The closing scene begins with the default palette: the page hears of it
 // at once, since the scene waits for no key.
 void WebHost::PaletteDefault() {
-  printed_.clear();
+  ForgetPrinted();
   TellWords("", 0, textScreen_ ? 1 : 0, 1, outcome_.failure);
 }
 
 void WebHost::TellPrinted() {
-  if (printed_.empty()) return;
+  if (!anyPrinted_) return;
   std::string lines;
-  for (const auto& [place, text] : printed_) {
-    lines += std::to_string(place.first) + ' ' + std::to_string(place.second) + ' ' + text + '\n';
+  const auto number = [&lines](std::size_t n) {
+    if (n >= 10) lines += static_cast<char>('0' + n / 10);
+    lines += static_cast<char>('0' + n % 10);
+    lines += ' ';
+  };
+  for (std::size_t place = 0; place < printed_.size(); ++place) {
+    if (printed_[place].empty()) continue;
+    number(place / kTextColumns);
+    number(place % kTextColumns);
+    lines += printed_[place];
+    lines += '\n';
   }
-  printed_.clear();
+  ForgetPrinted();
   TellWords(lines.data(), static_cast<int>(lines.size()), textScreen_ ? 1 : 0, 0, outcome_.failure);
 }
 

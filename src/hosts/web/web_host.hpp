@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -101,6 +100,7 @@ class WebHost final : public Host, private TraceSink {
   void Printed(int row, int column, int color, std::string_view bytes) override;
   void PaletteDefault() override;
   void TellPrinted();
+  void ForgetPrinted();
   // Each loaded colour takes a slot of 1 to 254; slot 255 is the frames' white.
   void PaletteSet(int slot, int32_t /*value*/) override {
     if (slot != 255) ++outcome_.colours;
@@ -124,7 +124,9 @@ class WebHost final : public Host, private TraceSink {
   bool soundNoted_ = false;  // the page was told of the tone run now playing
   RunOutcome outcome_;
   std::optional<LoadedColor> selection_;
-  std::map<std::pair<int, int>, std::string> printed_;  // by row and column
+  // By row and column (row * 80 + column), empty where nothing was printed.
+  std::vector<std::string> printed_;
+  bool anyPrinted_ = false;
   bool textScreen_ = false;
   std::optional<RgbImage> lastPicture_;  // kept once the program has ended
   CanvasFrame canvas_;
