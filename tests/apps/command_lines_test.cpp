@@ -113,19 +113,20 @@ TEST(CommandLines, TheViewerSaysWhyARunEndedAfterAFailure) {
        53,
        "",
        "tintdeck-record: mine.inc: File not found (error 53)\n"},
-      // Today's syntax says what it loaded and skipped, once the file is read.
+      // Today's syntax says what it loaded, skipped and passed over, once the file is read.
       {TINTDECK_BINARY,
        {"--modern", "modern.inc"},
        0,
        "",
-       "tintdeck: 1 declaration loaded, 1 declaration-like line skipped "
-       "(line 2 T: a float, not a colour); file read: modern.inc\n"},
+       "tintdeck: 1 declaration loaded, 0 declaration-like lines skipped; 1 float passed over; "
+       "file read: modern.inc\n"},
       {TINTDECK_RECORD_BINARY,
        {"--out", "out", "--modern", "modern.inc"},
        0,
        "",
-       "tintdeck-record: 1 declaration loaded, 1 declaration-like line skipped "
-       "(line 2 T: a float, not a colour); file read: modern.inc\n"},
+       "tintdeck-record: 1 declaration loaded, 0 declaration-like lines skipped; 1 float passed "
+       "over; "
+       "file read: modern.inc\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.binary + " " + ::testing::PrintToString(c.arguments));

@@ -45,11 +45,11 @@ TEST(PovrayLibraries, ColorsIncLoadsEveryColour) {
   Load(kIncludes / "colors.inc", loaded);
   EXPECT_EQ(loaded.count, 130);
   EXPECT_EQ(loaded.parser.Loaded(), 130);
-  ASSERT_EQ(loaded.parser.Skipped(), 1);
-  EXPECT_EQ(loaded.parser.FirstSkipped()[0].name, "Colors_Inc_Temp");
+  EXPECT_EQ(loaded.parser.Skipped(), 0);
+  EXPECT_EQ(loaded.parser.PassedOver().floats, 1);  // Colors_Inc_Temp
   EXPECT_EQ(loaded.parser.Summary(),
-            "130 declarations loaded, 1 declaration-like line skipped "
-            "(line 12 Colors_Inc_Temp: a float, not a colour); file read: " +
+            "130 declarations loaded, 0 declaration-like lines skipped; 1 float passed over; "
+            "file read: " +
                 (kIncludes / "colors.inc").string());
 
   struct Known {
@@ -113,8 +113,8 @@ TEST(PovrayLibraries, ColoursOfOtherLibraries) {
 }
 
 // Every include file loads without a failure, with what it includes. What
-// each gives is pinned; each declaration run that gave no colour is one of
-// the count on standard error, the first few named there with the reason.
+// each gives is pinned; each declaration run that gave no colour is skipped
+// (the first few named on standard error with the reason) or passed over.
 TEST(PovrayLibraries, EveryIncludeFileLoads) {
   struct Expected {
     std::string file;
@@ -147,7 +147,7 @@ TEST(PovrayLibraries, EveryIncludeFileLoads) {
     }
     EXPECT_EQ(loaded.count, e.loaded) << e.file;
     EXPECT_EQ(loaded.parser.Loaded(), e.loaded) << e.file;
-    EXPECT_EQ(loaded.parser.Skipped(), e.skipped) << e.file;
+    EXPECT_EQ(loaded.parser.Skipped() + loaded.parser.PassedOver().Total(), e.skipped) << e.file;
     const std::string summary = loaded.parser.Summary();
     for (const povray::SkippedDeclaration& skip : loaded.parser.FirstSkipped()) {
       // The declaration's head is always understood; only its value is not a colour.

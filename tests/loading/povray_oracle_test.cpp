@@ -17,6 +17,7 @@
 
 #include "apps/program_process.hpp"
 #include "loading/povray_oracle/declared_names.hpp"
+#include "loading/povray_oracle/oracle_check.hpp"
 #include "loading/povray_oracle/povray_oracle.hpp"
 #include "loading/povray_oracle/trace_colours.hpp"
 
@@ -86,85 +87,6 @@ std::vector<OracleCase> Cases() {
   return cases;
 }
 
-std::string Shown(const std::array<double, 5>& value) {
-  std::ostringstream text;
-  text.precision(9);
-  text << "<" << value[0] << ", " << value[1] << ", " << value[2] << ", " << value[3] << ", "
-       << value[4] << ">";
-  return text.str();
-}
-
-bool SameSingle(double expected, float got) {
-  const float single = static_cast<float>(expected);
-  return single == got || (std::isnan(single) && std::isnan(got));
-}
-
-std::string Shown(const TraceColour& got) {
-  return Shown({got.value[0], got.value[1], got.value[2], got.value[3], got.value[4]}) +
-         (got.valid ? "" : " invalid") + " (" + got.file + ":" + std::to_string(got.line) + ")";
-}
-
-// What the viewer shows for POV-Ray's colour: the same five values, or,
-// when red, green and blue add up to more than 3, an invalid colour of
-// white with POV-Ray's filter and transmit.
-bool ShowsAsPovray(const std::array<double, 5>& povray, const TraceColour& got) {
-  std::array<double, 5> expected = povray;
-  const long double sum = static_cast<long double>(static_cast<float>(povray[0])) +
-                          static_cast<float>(povray[1]) + static_cast<float>(povray[2]);
-  const bool valid = !(sum > 3);
-  if (!valid) expected[0] = expected[1] = expected[2] = 1;
-  for (int i = 0; i < 5; ++i) {
-    if (!SameSingle(expected[i], got.value[i])) return false;
-  }
-  return got.valid == valid;
-}
-
-struct Faults {
-  int count = 0;
-  std::ostringstream text;
-};
-
-// Every colour POV-Ray holds at the end against the last colour event of
-// its name, and every name shown against POV-Ray's.
-Faults Compare(const OracleAnswer& povray, const std::vector<TraceColour>& shown,
-               const DeclaredNames& declared) {
-  std::map<std::string, const TraceColour*> last;
-  for (const TraceColour& colour : shown) last[colour.name] = &colour;
-  Faults faults;
-  for (const auto& [name, colour] : povray.colours) {
-    const auto found = last.find(name);
-    if (found == last.end()) {
-      faults.text << "  " << name << ": POV-Ray " << Shown(colour.value) << ", not shown\n";
-      ++faults.count;
-    } else if (!ShowsAsPovray(colour.value, *found->second)) {
-      faults.text << "  " << name << ": POV-Ray " << Shown(colour.value) << ", shown "
-                  << Shown(*found->second) << "\n";
-      ++faults.count;
-    }
-  }
-  for (const auto& [name, colour] : last) {
-    if (povray.colours.count(name) != 0) continue;
-    // What POV-Ray no longer holds at the end: a file's own #local, a name
-    // undone or declared again as something else.
-    const DeclaredName* source = declared.Find(name.substr(0, name.find('[')));
-    if (source != nullptr && (source->local || source->undone || source->declarations > 1)) {
-      continue;
-    }
-    faults.text << "  " << name << ": shown " << Shown(*colour)
-                << ", POV-Ray declares no colour of that name\n";
-    ++faults.count;
-  }
-  return faults;
-}
-
-// Esc leaves each full page's browser, the last page's and the closing scene:
-// enough for 60 pages of 254 colours.
-const std::string kEveryPage = [] {
-  std::string keys = "Esc";
-  for (int page = 0; page < 62; ++page) keys += " Esc";
-  return keys;
-}();
-
 class PovrayOracle : public ::testing::TestWithParam<OracleCase> {};
 
 TEST_P(PovrayOracle, EveryColourPovrayDeclaresAndNoOther) {
@@ -179,39 +101,12 @@ TEST_P(PovrayOracle, EveryColourPovrayDeclaresAndNoOther) {
     for (const std::string& first : tried.buildsOn) scene << "#include \"" << first << "\"\n";
     scene << "#include \"" << tried.file.filename().string() << "\"\n";
   }
-  const ProcessOutcome viewer = RunProcess(
-      {TINTDECK_RECORD_BINARY,
-       {"--modern", "--keys", kEveryPage, "--out", (folder.Path() / "out").string(), file.string()},
-       folder.Path(),
-       {{"HOME", folder.Path().string()}}});
-  ASSERT_TRUE(viewer.exited) << viewer.errors;
-  const std::vector<TraceColour> shown =
-      TraceColours(ReadWhole(folder.Path() / "out" / "trace.jsonl"));
-
-  const DeclaredNames declared = ReadDeclaredNames(file, {kIncludes});
-  std::vector<DeclaredName> asked;
-  std::set<std::string> askedNames;
-  for (const DeclaredName& name : declared.names) {
-    if (name.array || !name.neverNumeric) {
-      asked.push_back(name);
-      askedNames.insert(name.name);
-    }
-  }
-  for (const TraceColour& colour : shown) {
-    const std::string base = colour.name.substr(0, colour.name.find('['));
-    if (askedNames.insert(base).second) {
-      asked.push_back({base, colour.name != base, false});
-    }
-  }
-  const OracleAnswer povray = AskPovray(file, folder.Path(), {file.parent_path()}, asked);
-  ASSERT_TRUE(povray.parsed) << file << ": " << povray.failure;
-
-  const Faults faults = Compare(povray, shown, declared);
-  EXPECT_EQ(faults.count, 0) << tried.file << ": " << povray.colours.size()
-                             << " colours from POV-Ray (" << povray.asked << " names asked, "
-                             << povray.runs << " runs), " << shown.size() << " shown\n"
-                             << faults.text.str();
-  RecordProperty("colours", static_cast<int>(povray.colours.size()));
+  const OracleCheck check = CheckAgainstPovray(file, folder.Path(), {kIncludes});
+  ASSERT_TRUE(check.viewerExited) << check.viewerErrors;
+  ASSERT_TRUE(check.povray.parsed) << file << ": " << check.povray.failure;
+  EXPECT_EQ(check.faults.count, 0) << tried.file << ": " << check.Counts() << "\n"
+                                   << check.faults.text.str();
+  RecordProperty("colours", static_cast<int>(check.povray.colours.size()));
 }
 
 // The oracle tells colours from the other kinds as POV-Ray has them: five

@@ -75,8 +75,8 @@ TEST(ModernReading, ColorsIncAsShippedShowsItsHundredAndThirtyColours) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.ColorsLoaded(), 130);
   EXPECT_EQ(run.messages.str(),
-            "tintdeck: 130 declarations loaded, 1 declaration-like line skipped "
-            "(line 12 Colors_Inc_Temp: a float, not a colour); file read: " +
+            "tintdeck: 130 declarations loaded, 0 declaration-like lines skipped; "
+            "1 float passed over; file read: " +
                 kColorsInc + "\n");
   ASSERT_GE(run.trace.palette.size(), 131u);
   EXPECT_EQ(run.trace.palette[1].value, 63);  // Red, in slot 1

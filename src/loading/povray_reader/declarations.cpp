@@ -2,6 +2,9 @@
 // colour the file declares shows in the order the declarations run, a
 // macro's own #local temporaries excepted; an array shows its colours one by
 // one as Name[i].
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <limits>
 
 #include "loading/povray_reader/expression_words.hpp"
@@ -11,11 +14,6 @@
 
 namespace tintdeck::povray {
 namespace {
-
-void RoundColour(Value& value) {
-  if (value.kind != ValueKind::Colour) return;
-  for (double& term : value.c) term = static_cast<float>(term);
-}
 
 std::string Indexed(const std::string& name, const std::vector<std::size_t>& sizes,
                     std::size_t at) {
@@ -32,21 +30,29 @@ constexpr std::size_t kMostDimensions = 5;
 
 }  // namespace
 
+// #local stores in the innermost scope; #declare changes the innermost name
+// of that name wherever it is, a macro's or an include's #local too, and
+// makes a new name everyone's. A parameter given by name is the caller's
+// name. What a macro holds as its own never shows.
 void Interpreter::StoreValue(const Tok& directive, const std::string& name,
                              const std::vector<double>& index, Value value, bool local) {
   if (!index.empty()) {
     StoreElement(directive, name, index, std::move(value));
     return;
   }
-  RoundColour(value);
+  value = Held(std::move(value));
   std::size_t scope = local ? names_.Innermost() : 0;
-  std::string target = name;
-  // A parameter given by name: the caller's name is assigned.
-  if (const Symbol* here = names_.FindIn(names_.Innermost(), name); here && here->reference) {
-    scope = here->reference->scope;
-    target = here->reference->name;
+  const Symbol* found = local ? names_.FindIn(scope, name) : names_.Find(name, &scope);
+  if (found != nullptr && found->reference && !found->reference->index.empty()) {
+    StoreElement(directive, name, {}, std::move(value));
+    return;
   }
-  const bool shows = !(local && InMacro());
+  std::string target = name;
+  if (found != nullptr && found->reference) {
+    scope = found->reference->scope;
+    target = found->reference->name;
+  }
+  const bool shows = !names_.IsMacroScope(scope);
   Symbol symbol;
   SpendOnCopy(value);
   symbol.value = value;
@@ -54,100 +60,196 @@ void Interpreter::StoreValue(const Tok& directive, const std::string& name,
   if (shows) Show(directive, target, value);
 }
 
+// The element the indexes name, arrays of arrays followed down. To assign
+// it, each array on the way that another name or value shares is copied
+// first, so that only this name's changes; `chain` gets each array on the
+// way and the element's place in it.
+Value* Interpreter::ElementAt(Value& array, const std::vector<double>& index, bool assigning,
+                              std::vector<std::pair<ArrayValue*, std::size_t>>* chain) {
+  Value* value = &array;
+  std::size_t d = 0;
+  while (d < index.size()) {
+    if (value->kind != ValueKind::Array) {
+      throw NoValue{"an index after a value that is not an array"};
+    }
+    if (index.size() - d < value->array->sizes.size()) {
+      throw NoValue{"not as many indexes as dimensions"};
+    }
+    std::size_t at = 0;
+    for (std::size_t size : value->array->sizes) {
+      const double i = index[d++];
+      if (!(i >= 0) || i >= static_cast<double>(size)) throw NoValue{"an index outside the array"};
+      at = at * size + static_cast<std::size_t>(i);
+    }
+    if ((d < index.size() || !assigning) && !value->array->set[at]) {
+      throw NoValue{"an element of the array that has no value"};
+    }
+    if (assigning && value->array.use_count() > 1) value->array = CopyOf(*value->array);
+    if (chain != nullptr) chain->emplace_back(value->array.get(), at);
+    value = &value->array->elements[at];
+  }
+  return value;
+}
+
 void Interpreter::StoreElement(const Tok& directive, const std::string& name,
                                const std::vector<double>& index, Value value) {
-  Symbol* symbol = names_.Find(name);
+  std::size_t scope = 0;
+  Symbol* symbol = names_.Find(name, &scope);
   std::string target = name;
+  std::vector<double> path = index;
   if (symbol != nullptr && symbol->reference) {
     target = symbol->reference->name;
-    symbol = names_.FindIn(symbol->reference->scope, symbol->reference->name);
+    scope = symbol->reference->scope;
+    path.insert(path.begin(), symbol->reference->index.begin(), symbol->reference->index.end());
+    symbol = names_.FindIn(scope, target);
   }
   if (symbol == nullptr || symbol->value.kind != ValueKind::Array) {
     throw NoValue{"an index after a name that is not an array"};
   }
-  ArrayValue& array = *symbol->value.array;
-  if (index.size() != array.sizes.size()) throw NoValue{"not as many indexes as dimensions"};
-  std::size_t at = 0;
-  for (std::size_t d = 0; d < index.size(); ++d) {
-    if (!(index[d] >= 0) || index[d] >= static_cast<double>(array.sizes[d])) {
-      throw NoValue{"an index outside the array"};
-    }
-    at = at * array.sizes[d] + static_cast<std::size_t>(index[d]);
-  }
-  if (value.kind == ValueKind::Array || value.kind == ValueKind::Other) {
-    throw NoValue{"an array element that is not a value"};
-  }
-  RoundColour(value);
+  if (value.kind == ValueKind::Other) throw NoValue{"an array element that is not a value"};
   SpendOnCopy(value);
-  ArrayValue& own = OwnArray(*symbol);
-  const std::size_t before = own.elements[at].text.size();
-  const std::size_t after = value.text.size();
-  // Counted before it is held: past the bound nothing changes.
+  // The element is found first, so that a wrong index changes nothing; what
+  // it holds beyond its place is counted as the name's before it is held.
+  Value copy = Held(std::move(value));
+  std::string elementName = target;
+  for (double i : path) elementName += "[" + std::to_string(static_cast<int64_t>(i)) + "]";
+  std::vector<std::pair<ArrayValue*, std::size_t>> chain;
+  Value& element = *ElementAt(symbol->value, path, true, &chain);
+  // Arrays of arrays nest no deeper than values do, so that counting and
+  // letting go of one never runs the stack out.
+  const int inside = copy.kind == ValueKind::Array ? copy.array->depth : 0;
+  if (static_cast<int>(chain.size()) + inside > kMaxNesting) {
+    throw NoValue{"arrays nested deeper than " + std::to_string(kMaxNesting) + " levels"};
+  }
+  const std::size_t before = element.text.size() + NameTable::ElementBytes(element);
+  const std::size_t after = copy.text.size() + NameTable::ElementBytes(copy);
   if (after > before) names_.Grow(after - before);
   if (after < before) names_.Shrink(before - after);
-  own.bytes = own.bytes - before + after;
-  own.elements[at] = std::move(value);
-  own.set[at] = true;
-  const std::string elementName = Indexed(target, own.sizes, at);
-  const Value& stored = own.elements[at];
-  if (stored.kind == ValueKind::Colour) {
-    Emit(directive, elementName, stored);
+  symbol->counted = symbol->counted - before + after;
+  element = copy;
+  chain.back().first->set[chain.back().second] = true;
+  for (std::size_t k = 0; k < chain.size(); ++k) {
+    int& depth = chain[k].first->depth;
+    depth = std::max(depth, static_cast<int>(chain.size() - k) + inside);
+  }
+  if (names_.IsMacroScope(scope)) return;
+  if (copy.kind == ValueKind::Colour) {
+    Emit(directive, elementName, copy);
+  } else if (copy.kind == ValueKind::Array) {
+    Show(directive, elementName, copy);
   } else {
-    Skip(directive, elementName, "not a colour");
+    PassOverKind(copy);
   }
-}
-
-// An array that other names share is copied before one element changes, so
-// that only this name's array changes.
-ArrayValue& Interpreter::OwnArray(Symbol& symbol) {
-  std::shared_ptr<ArrayValue>& array = symbol.value.array;
-  if (array.use_count() > 1) {
-    Spend(static_cast<int64_t>(array->elements.size() / kElementsCopiedPerStep +
-                               array->bytes / kCopiedBytesPerStep));
-    array = std::make_shared<ArrayValue>(*array);
-  }
-  return *array;
 }
 
 void Interpreter::Show(const Tok& directive, const std::string& name, const Value& value) {
-  switch (value.kind) {
-    case ValueKind::Colour:
-      Emit(directive, name, value);
-      return;
-    case ValueKind::Float:
-      Skip(directive, name, "a float, not a colour");
-      return;
-    case ValueKind::Vector:
-      Skip(directive, name, "a vector, not a colour");
-      return;
-    case ValueKind::String:
-      Skip(directive, name, "a string, not a colour");
-      return;
-    case ValueKind::Other:
-      Skip(directive, name, "not a colour");
-      return;
-    case ValueKind::Array:
-      break;
+  if (value.kind == ValueKind::Colour) {
+    Emit(directive, name, value);
+    return;
+  }
+  if (value.kind != ValueKind::Array) {
+    PassOverKind(value);
+    return;
   }
   bool anyColour = false;
-  const ArrayValue& array = *value.array;
+  ShowArray(directive, name, *value.array, anyColour);
+  if (!anyColour) PassOverKind(value);
+}
+
+// Row after row, an array element's own elements in its place.
+void Interpreter::ShowArray(const Tok& directive, const std::string& name, const ArrayValue& array,
+                            bool& anyColour) {
   Spend(static_cast<int64_t>(array.elements.size() / kElementsPerStep));
   for (std::size_t i = 0; i < array.elements.size(); ++i) {
-    if (!array.set[i] || array.elements[i].kind != ValueKind::Colour) continue;
-    anyColour = true;
-    Emit(directive, Indexed(name, array.sizes, i), array.elements[i]);
+    if (!array.set[i]) continue;
+    const Value& element = array.elements[i];
+    if (element.kind == ValueKind::Colour) {
+      anyColour = true;
+      Emit(directive, Indexed(name, array.sizes, i), element);
+    } else if (element.kind == ValueKind::Array) {
+      ShowArray(directive, Indexed(name, array.sizes, i), *element.array, anyColour);
+    }
   }
-  if (!anyColour) Skip(directive, name, "an array without colours");
+}
+
+void Interpreter::PassOverKind(const Value& value) {
+  // A macro's own temporaries are not the file's declarations.
+  if (InMacro()) return;
+  switch (value.kind) {
+    case ValueKind::Float:
+      ++passedOver.floats;
+      return;
+    case ValueKind::Vector:
+      ++passedOver.vectors;
+      return;
+    case ValueKind::String:
+      ++passedOver.strings;
+      return;
+    case ValueKind::Array:
+      ++passedOver.arrays;
+      return;
+    case ValueKind::Colour:
+    case ValueKind::Other:
+      ++passedOver.objects;
+      return;
+  }
+}
+
+// Held by a name, an element or a parameter: a colour in single precision;
+// an array shared until one of its holders changes an element.
+Value Interpreter::Held(Value value) {
+  RoundColour(value);
+  return value;
+}
+
+std::shared_ptr<ArrayValue> Interpreter::CopyOf(const ArrayValue& from) {
+  Spend(static_cast<int64_t>(from.elements.size() / kElementsCopiedPerStep));
+  std::shared_ptr<ArrayValue> copy = NewArray(from.sizes);
+  copy->elements = from.elements;
+  copy->set = from.set;
+  copy->depth = from.depth;
+  return copy;
+}
+
+// However they nest, the arrays held together have no more elements than
+// the names' bytes could hold.
+std::shared_ptr<ArrayValue> Interpreter::NewArray(std::vector<std::size_t> sizes) {
+  std::size_t total = 1;
+  for (std::size_t size : sizes) total *= size;
+  const std::size_t most = limits_.mostNameBytes / sizeof(Value);
+  if (total > most - std::min(most, arrayElements_)) Fail(kOutOfMemory);
+  auto array = std::make_shared<ArrayValue>();
+  array->sizes = std::move(sizes);
+  array->elements.resize(total);
+  array->set.assign(total, false);
+  arrayElements_ += total;
+  array->live = &arrayElements_;
+  return array;
 }
 
 // Stored in single precision one after the other, as the specified parser
 // does.
+// A colour with a term that is infinite or not a number (the renderer's
+// division by zero) shows as invalid: red, green and blue of 3 each make a
+// sum past the validity limit; a filter or transmit that is no number is 0.
 void Interpreter::Emit(const Tok& directive, std::string name, const Value& colour) {
-  const float red = ToSingle(colour.c[0]);
-  const float green = ToSingle(colour.c[1]);
-  const float blue = ToSingle(colour.c[2]);
-  const float filter = ToSingle(colour.c[3]);
-  const float transmit = ToSingle(colour.c[4]);
+  std::array<double, 5> c = colour.c;
+  bool finite = true;
+  for (double& term : c) {
+    if (std::isfinite(term)) continue;
+    finite = false;
+    term = 0;
+  }
+  if (!finite) {
+    c[0] = c[1] = c[2] = 3;
+    Note(Where(directive) + ": " + Shown(name) +
+         " has a term that is infinite or not a number, shown as invalid");
+  }
+  const float red = ToSingle(c[0]);
+  const float green = ToSingle(c[1]);
+  const float blue = ToSingle(c[2]);
+  const float filter = ToSingle(c[3]);
+  const float transmit = ToSingle(c[4]);
   ParseResult result = CandidateColor(std::move(name), red, green, blue, filter);
   result.transmit = transmit;
   result.file = directive.file->name;
@@ -158,12 +260,12 @@ void Interpreter::Emit(const Tok& directive, std::string name, const Value& colo
 
 // array[n][m]... { ... }: sizes, then the elements row after row, if given.
 Value Interpreter::ArrayDeclaration() {
-  auto array = std::make_shared<ArrayValue>();
+  std::vector<std::size_t> sizes;
   std::size_t total = 1;
   const std::size_t most = limits_.mostNameBytes / sizeof(Value);
   while (Peek().IsSymbol('[')) {
     Next();
-    if (array->sizes.size() == kMostDimensions) {
+    if (sizes.size() == kMostDimensions) {
       throw NoValue{"an array of more than " + std::to_string(kMostDimensions) + " dimensions"};
     }
     const double size = Float("the size of an array");
@@ -172,14 +274,12 @@ Value Interpreter::ArrayDeclaration() {
     if (size > static_cast<double>(most) || total > most / static_cast<std::size_t>(size)) {
       Fail(kOutOfMemory);
     }
-    array->sizes.push_back(static_cast<std::size_t>(size));
-    total *= array->sizes.back();
+    sizes.push_back(static_cast<std::size_t>(size));
+    total *= sizes.back();
   }
-  if (array->sizes.empty()) throw NoValue{"an array without a size"};
+  if (sizes.empty()) throw NoValue{"an array without a size"};
   Spend(static_cast<int64_t>(total / kElementsPerStep));
-  array->elements.resize(total);
-  array->set.assign(total, false);
-  array->bytes = total * sizeof(Value);
+  std::shared_ptr<ArrayValue> array = NewArray(std::move(sizes));
   if (Peek().IsSymbol('{')) {
     std::size_t at = 0;
     ArrayElements(*array, 0, at);
@@ -199,12 +299,14 @@ void Interpreter::ArrayElements(ArrayValue& array, std::size_t dimension, std::s
       continue;
     }
     Value element = Expression();
-    if (element.kind == ValueKind::Array || element.kind == ValueKind::Other) {
-      throw NoValue{"an array element that is not a value"};
+    if (element.kind == ValueKind::Other) throw NoValue{"an array element that is not a value"};
+    if (element.kind == ValueKind::Array) {
+      if (element.array->depth >= kMaxNesting) {
+        throw NoValue{"arrays nested deeper than " + std::to_string(kMaxNesting) + " levels"};
+      }
+      array.depth = std::max(array.depth, element.array->depth + 1);
     }
-    RoundColour(element);
-    array.bytes += element.text.size();
-    array.elements[at] = std::move(element);
+    array.elements[at] = Held(std::move(element));
     array.set[at++] = true;
   }
   if (Peek().IsSymbol(',')) Next();

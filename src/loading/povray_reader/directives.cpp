@@ -47,12 +47,13 @@ void Interpreter::RunDirective(const Tok& directive) {
     const Tok undefined = NextRaw();
     if (undefined.Is(TokenKind::Name)) names_.Remove(undefined.Text());
   } else if (name == "if") {
-    If(Condition() != 0);
+    If(IsTrue(Condition()));
   } else if (name == "ifdef" || name == "ifndef") {
     if (!NextRaw().IsSymbol('(')) throw NoValue{"no '(' after #" + std::string(name)};
     const Tok asked = NextRaw();
+    bool defined = asked.Is(TokenKind::Name) && names_.Find(asked.Text()) != nullptr;
+    if (defined && Peek().IsSymbol('[')) defined = ElementDefined(asked);
     if (!NextRaw().IsSymbol(')')) throw NoValue{"no ')' after #" + std::string(name)};
-    const bool defined = asked.Is(TokenKind::Name) && names_.Find(asked.Text()) != nullptr;
     If(defined == (name == "ifdef"));
   } else if (name == "else" || name == "elseif") {
     Else();
@@ -120,16 +121,14 @@ void Interpreter::Declare(const Tok& directive, bool local) {
     std::vector<double> index;
     while (Peek().IsSymbol('[')) {
       Next();
+      if (index.size() == kMaxNesting) throw NoValue{"more indexes than arrays nest"};
       index.push_back(Float("an index"));
       if (!Next().IsSymbol(']')) throw NoValue{"no ']' after an index"};
     }
     if (!Next().IsSymbol('=')) throw NoValue{"no '=' after the name"};
     Value value;
-    if (Peek().Is(TokenKind::Name, "array")) {
-      Next();
-      value = ArrayDeclaration();
-    } else if (Peek().Is(TokenKind::Name) && !IsReservedWord(Peek().Text()) &&
-               names_.Find(Peek().Text()) == nullptr) {
+    if (Peek().Is(TokenKind::Name) && !IsReservedWord(Peek().Text()) &&
+        names_.Find(Peek().Text()) == nullptr) {
       value = OtherValue();
     } else {
       value = Expression();
@@ -163,6 +162,28 @@ Value Interpreter::OtherValue() {
   Value value;
   value.kind = ValueKind::Other;
   return value;
+}
+
+// #ifdef (A[i]): whether that element was given a value; as many indexes as
+// the array has dimensions, each one inside it.
+bool Interpreter::ElementDefined(const Tok& name) {
+  const Symbol* symbol = names_.Find(name.Text());
+  if (symbol->reference) symbol = names_.FindIn(symbol->reference->scope, symbol->reference->name);
+  if (symbol == nullptr || symbol->value.kind != ValueKind::Array) {
+    throw NoValue{"an index after a name that is not an array"};
+  }
+  const ArrayValue& array = *symbol->value.array;
+  std::size_t at = 0;
+  for (std::size_t size : array.sizes) {
+    if (!Next().IsSymbol('[')) throw NoValue{"not as many indexes as dimensions"};
+    const double index = Float("an index");
+    if (!Next().IsSymbol(']')) throw NoValue{"no ']' after an index"};
+    if (!(index >= 0) || index >= static_cast<double>(size)) {
+      throw NoValue{"an index outside the array"};
+    }
+    at = at * size + static_cast<std::size_t>(index);
+  }
+  return array.set[at];
 }
 
 void Interpreter::Skip(const Tok& directive, std::string name, std::string why) {
@@ -282,7 +303,7 @@ void Interpreter::If(bool condition) {
     if (stop.Text() == "else") {
       condition = true;
     } else {
-      condition = Condition() != 0;
+      condition = IsTrue(Condition());
     }
   }
 }
@@ -305,7 +326,7 @@ void Interpreter::End(const Tok& directive) {
     Top().at = block->start;
     Nest nest = NestHere();
     --nest.blocks;
-    const bool again = Condition() != 0;
+    const bool again = IsTrue(Condition());
     KeepNest(nest, directive);
     if (again) return;
     pending_.clear();
@@ -331,7 +352,7 @@ void Interpreter::While() {
   const TextPlace start = Top().at;
   Nest nest = NestHere();
   --nest.blocks;
-  const bool runs = Condition() != 0;
+  const bool runs = IsTrue(Condition());
   KeepNest(nest, last_);
   if (!runs) {
     SkipBlock({});
@@ -397,7 +418,7 @@ void Interpreter::Switch() {
 }
 
 bool Interpreter::CaseMatches(bool range, double value) {
-  if (!range) return Condition() == value;
+  if (!range) return Near(Condition(), value);
   if (!Next().IsSymbol('(')) throw NoValue{"no '(' after #range"};
   const double low = Float("a range");
   if (!Next().IsSymbol(',')) throw NoValue{"no ',' in #range"};

@@ -37,7 +37,7 @@ class ExpressionReader {
     Value value = Logical();
     if (in_.Peek().IsSymbol('?')) {
       in_.Next();
-      const bool chosen = AsFloat(value, "a condition") != 0;
+      const bool chosen = IsTrue(AsFloat(value, "a condition"));
       Value first = Expression();
       Expect(':');
       Value second = Expression();
@@ -54,7 +54,7 @@ class ExpressionReader {
     while (in_.Peek().IsSymbol('&') || in_.Peek().IsSymbol('|')) {
       const char op = in_.Next().Text()[0];
       value = Termwise(std::move(value), Comparison(), "a condition", [op](double a, double b) {
-        return op == '&' ? (a != 0 && b != 0) : (a != 0 || b != 0);
+        return op == '&' ? (IsTrue(a) && IsTrue(b)) : (IsTrue(a) || IsTrue(b));
       });
     }
     return value;
@@ -81,13 +81,13 @@ class ExpressionReader {
       value = Termwise(std::move(value), Sum(), "a comparison", [op, orEqual](double a, double b) {
         switch (op) {
           case '<':
-            return orEqual ? a <= b : a < b;
+            return orEqual ? a <= b + kEpsilon : a < b;
           case '>':
-            return orEqual ? a >= b : a > b;
+            return orEqual ? a >= b - kEpsilon : a > b;
           case '=':
-            return a == b;
+            return Near(a, b);
           default:
-            return a != b;
+            return !Near(a, b);
         }
       });
     }
@@ -130,12 +130,12 @@ class ExpressionReader {
     Value value = Postfix();
     if (negative) {
       Numeric(value, "a sign");
-      for (double& term : value.c) term = -term;
+      for (int i = 0; i < value.terms; ++i) value.c[i] = -value.c[i];
     }
     if (nots > 0) {
       Numeric(value, "!");
       for (int i = 0; i < value.terms; ++i) {
-        const bool truth = value.c[i] != 0;
+        const bool truth = IsTrue(value.c[i]);
         value.c[i] = nots % 2 == 1 ? !truth : truth;
       }
     }
@@ -196,6 +196,7 @@ class ExpressionReader {
       Value value = Expression();
       inVector_ = wasInVector;
       Expect(')');
+      value.keepsTerms = false;
       return value;
     }
     if (tok.IsSymbol('<')) return Vector();
@@ -225,13 +226,21 @@ class ExpressionReader {
       return value;
     }
     if (const FunctionWord* function = FindFunctionWord(name)) return Call(*function);
+    if (name == "array") return in_.ArrayDeclaration();
     std::size_t scope = 0;
-    const Symbol* symbol = in_.names_.Find(name, &scope);
+    Symbol* symbol = in_.names_.Find(name, &scope);
+    std::shared_ptr<Reference> reference;
     if (symbol != nullptr && symbol->reference) {
-      symbol = in_.names_.FindIn(symbol->reference->scope, symbol->reference->name);
+      reference = symbol->reference;
+      symbol = in_.names_.FindIn(reference->scope, reference->name);
     }
     if (symbol == nullptr) throw NoValue{"unknown name " + Shown(name)};
     if (symbol->value.kind == ValueKind::Other) throw NoValue{Shown(name) + " is not a value"};
+    if (reference && !reference->index.empty()) {
+      const Value& element = *in_.ElementAt(symbol->value, reference->index, false);
+      in_.SpendOnCopy(element);
+      return element;
+    }
     in_.SpendOnCopy(symbol->value);
     return symbol->value;
   }
@@ -286,7 +295,7 @@ class ExpressionReader {
       }
     }
     if (!started) Unexpected(in_.Peek());
-    for (double& term : colour.c) term = static_cast<float>(term);
+    RoundColour(colour);
     return colour;
   }
 
@@ -299,6 +308,8 @@ class ExpressionReader {
   Value Member(const Value& value, std::string_view member);
   static Value Combine(Value a, Value b, char op);
   // Each term of a with b's, the shorter promoted as arithmetic promotes it.
+  // A float on the right that keeps a vector's terms is not promoted: its
+  // other terms are met as they are.
   template <typename Op>
   static Value Termwise(Value a, Value b, std::string_view what, Op op) {
     Numeric(a, what);
@@ -306,7 +317,8 @@ class ExpressionReader {
     const bool colour = a.kind == ValueKind::Colour || b.kind == ValueKind::Colour;
     const int terms = colour ? 5 : std::max(a.terms, b.terms);
     a = Promoted(std::move(a), terms);
-    b = Promoted(std::move(b), terms);
+    if (!(b.terms == 1 && b.keepsTerms)) b = Promoted(std::move(b), terms);
+    a.keepsTerms = a.terms == 1 && a.keepsTerms;
     for (int i = 0; i < terms; ++i) a.c[i] = op(a.c[i], b.c[i]);
     if (colour) a.kind = ValueKind::Colour;
     return a;
@@ -352,7 +364,10 @@ Value ExpressionReader::Call(const FunctionWord& function) {
   if (arguments.size() < static_cast<std::size_t>(function.fewest)) {
     throw NoValue{"too few values for " + std::string(function.name)};
   }
-  return CallFunction(function.function, arguments);
+  // What a function gives stands for all its terms, as a name's value does.
+  Value result = CallFunction(function.function, arguments);
+  result.keepsTerms = false;
+  return result;
 }
 
 Value ExpressionReader::Combine(Value a, Value b, char op) {
@@ -374,8 +389,9 @@ Value ExpressionReader::Combine(Value a, Value b, char op) {
         a.c[i] *= b.c[i];
         break;
       default:
-        if (b.c[i] == 0) throw NoValue{"a division by zero"};
-        a.c[i] /= b.c[i];
+        // The renderer only warns, and goes on with infinity, whatever the
+        // sign: 0/0 and -1/0 are infinity too.
+        a.c[i] = b.c[i] == 0 ? HUGE_VAL : a.c[i] / b.c[i];
     }
   }
   if (colour) a.kind = ValueKind::Colour;
@@ -389,10 +405,20 @@ Value ExpressionReader::Member(const Value& value, std::string_view member) {
   if (word == nullptr) throw NoValue{"no component " + Shown(member)};
   if (word->term < 0) {
     // The grey a colour gives: its luminance by the renderer's weights.
-    return FloatValue(0.297 * value.c[0] + 0.589 * value.c[1] + 0.114 * value.c[2]);
+    Value grey = value;
+    grey.kind = ValueKind::Float;
+    grey.terms = 1;
+    grey.c[0] = 0.297 * value.c[0] + 0.589 * value.c[1] + 0.114 * value.c[2];
+    grey.keepsTerms = value.terms > 1;
+    return grey;
   }
   if (word->term >= value.terms) throw NoValue{"no component " + Shown(member)};
-  return FloatValue(value.c[word->term]);
+  Value picked = value;
+  picked.kind = ValueKind::Float;
+  picked.terms = 1;
+  picked.c[0] = value.c[word->term];
+  picked.keepsTerms = value.terms > 1;
+  return picked;
 }
 
 Value Interpreter::Expression() {

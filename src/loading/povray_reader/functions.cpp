@@ -26,9 +26,16 @@ Value Vector3(const Value& value) {
   return vector;
 }
 
+// The renderer refuses only sqrt, ln and log outside their domains; the
+// other functions give what the C library gives, not a number included,
+// and acos and asin take their argument as if it were within -1 to 1.
 Value Checked(double x) {
   if (std::isnan(x)) throw NoValue{"a function outside its domain"};
   return FloatValue(x);
+}
+
+double Clamped(double x) {
+  return std::fmin(std::fmax(x, -1.0), 1.0);
 }
 
 const std::string& Text(const Value& value) {
@@ -56,6 +63,15 @@ Value Str(const std::vector<Value>& a) {
   return StringValue(text);
 }
 
+// div's quotient is a 32-bit integer; one that is out of its range, or no
+// number at all (a division by zero), is the most negative one, as the
+// renderer's machines give it.
+double DivOf(double x, double y) {
+  const double quotient = y == 0 ? HUGE_VAL : x / y;
+  if (!(quotient > -2147483649.0 && quotient < 2147483648.0)) return -2147483648.0;
+  return std::trunc(quotient);
+}
+
 Value Sized(const std::vector<Value>& a, bool one) {
   if (a[0].kind != ValueKind::Array) throw NoValue{"no array where one belongs"};
   const std::vector<std::size_t>& sizes = a[0].array->sizes;
@@ -74,30 +90,29 @@ Value CallFunction(Function function, std::vector<Value>& a) {
     case Function::Abs:
       return FloatValue(std::fabs(F(a, 0)));
     case Function::Acos:
-      return Checked(std::acos(F(a, 0)));
+      return FloatValue(std::acos(Clamped(F(a, 0))));
     case Function::Acosh:
-      return Checked(std::acosh(F(a, 0)));
+      return FloatValue(std::acosh(F(a, 0)));
     case Function::Asin:
-      return Checked(std::asin(F(a, 0)));
+      return FloatValue(std::asin(Clamped(F(a, 0))));
     case Function::Asinh:
-      return Checked(std::asinh(F(a, 0)));
+      return FloatValue(std::asinh(F(a, 0)));
     case Function::Atan:
-      return Checked(std::atan(F(a, 0)));
+      return FloatValue(std::atan(F(a, 0)));
     case Function::Atan2:
-      return Checked(std::atan2(F(a, 0), F(a, 1)));
+      return FloatValue(std::atan2(F(a, 0), F(a, 1)));
     case Function::Atanh:
-      return Checked(std::atanh(F(a, 0)));
+      return FloatValue(std::atanh(F(a, 0)));
     case Function::Ceil:
       return FloatValue(std::ceil(F(a, 0)));
     case Function::Cos:
-      return Checked(std::cos(F(a, 0)));
+      return FloatValue(std::cos(F(a, 0)));
     case Function::Cosh:
-      return Checked(std::cosh(F(a, 0)));
+      return FloatValue(std::cosh(F(a, 0)));
     case Function::Degrees:
       return FloatValue(F(a, 0) * 180.0 / kPi);
     case Function::Div:
-      if (F(a, 1) == 0) throw NoValue{"a division by zero"};
-      return FloatValue(std::trunc(F(a, 0) / F(a, 1)));
+      return FloatValue(DivOf(F(a, 0), F(a, 1)));
     case Function::Exp:
       return FloatValue(std::exp(F(a, 0)));
     case Function::Floor:
@@ -118,10 +133,10 @@ Value CallFunction(Function function, std::vector<Value>& a) {
       return FloatValue(result);
     }
     case Function::Mod:
-      if (F(a, 1) == 0) throw NoValue{"a division by zero"};
+      // mod(x, 0) is not a number, as the renderer has it.
       return FloatValue(std::fmod(F(a, 0), F(a, 1)));
     case Function::Pow:
-      return Checked(std::pow(F(a, 0), F(a, 1)));
+      return FloatValue(std::pow(F(a, 0), F(a, 1)));
     case Function::Radians:
       return FloatValue(F(a, 0) * kPi / 180.0);
     case Function::Select: {
@@ -134,15 +149,15 @@ Value CallFunction(Function function, std::vector<Value>& a) {
       return a[3];
     }
     case Function::Sin:
-      return Checked(std::sin(F(a, 0)));
+      return FloatValue(std::sin(F(a, 0)));
     case Function::Sinh:
-      return Checked(std::sinh(F(a, 0)));
+      return FloatValue(std::sinh(F(a, 0)));
     case Function::Sqrt:
       return Checked(F(a, 0) >= 0 ? std::sqrt(F(a, 0)) : NAN);
     case Function::Tan:
-      return Checked(std::tan(F(a, 0)));
+      return FloatValue(std::tan(F(a, 0)));
     case Function::Tanh:
-      return Checked(std::tanh(F(a, 0)));
+      return FloatValue(std::tanh(F(a, 0)));
     case Function::Vlength: {
       const Value v = Vector3(a[0]);
       return FloatValue(std::sqrt(v.c[0] * v.c[0] + v.c[1] * v.c[1] + v.c[2] * v.c[2]));

@@ -1,5 +1,6 @@
 // #include: the file is looked for beside the file that includes it, then in
-// the current folder, then along the library path; its colours come at the
+// the current folder, then along the library path, under the names the
+// renderer tries; its colours come at the
 // place of the #include. An include that cannot be read is noted and the
 // reading goes on after it.
 #include <filesystem>
@@ -54,27 +55,44 @@ void Interpreter::Include(const Tok& directive) {
   PushFile(std::move(file));
 }
 
+// The names tried, each in every folder before the next: a name that ends
+// in .inc or .INC as it is, then with .inc and .INC added; any other name
+// with .inc and .INC added first, so "colors" is colors.inc even beside a
+// file named colors.
 // The first file of that name that is there but refused says why, when no
 // later one is read.
 std::optional<std::string> Interpreter::Resolve(const std::string& asked, const SourceFile& from,
                                                 std::string* text, std::string* refusal) {
   if (asked.empty() || asked.find('\0') != std::string::npos) return std::nullopt;
-  std::vector<std::string> candidates;
-  if (std::filesystem::path(asked).is_absolute()) {
-    candidates.push_back(asked);
+  const auto endsWith = [&asked](std::string_view end) {
+    return asked.size() >= end.size() &&
+           asked.compare(asked.size() - end.size(), end.size(), end) == 0;
+  };
+  std::vector<std::string> names = {asked + ".inc", asked + ".INC"};
+  if (endsWith(".inc") || endsWith(".INC")) {
+    names.insert(names.begin(), asked);
   } else {
-    const std::string own = std::filesystem::path(from.name).parent_path().string();
-    if (!own.empty()) candidates.push_back(Joined(own, asked));
-    candidates.push_back(asked);
-    for (const std::string& folder : libraryPath_) candidates.push_back(Joined(folder, asked));
+    names.push_back(asked);
   }
-  for (const std::string& candidate : candidates) {
-    if (sourceOf_.contains(candidate)) return candidate;
-    if (std::optional<std::string> read = includes_.Read(candidate)) {
-      *text = std::move(*read);
-      return candidate;
+  std::vector<std::string> folders;
+  if (!std::filesystem::path(asked).is_absolute()) {
+    const std::string own = std::filesystem::path(from.name).parent_path().string();
+    if (!own.empty()) folders.push_back(own);
+    folders.emplace_back();
+    folders.insert(folders.end(), libraryPath_.begin(), libraryPath_.end());
+  } else {
+    folders.emplace_back();
+  }
+  for (const std::string& name : names) {
+    for (const std::string& folder : folders) {
+      const std::string candidate = Joined(folder, name);
+      if (sourceOf_.contains(candidate)) return candidate;
+      if (std::optional<std::string> read = includes_.Read(candidate)) {
+        *text = std::move(*read);
+        return candidate;
+      }
+      if (refusal->empty()) *refusal = includes_.Refusal();
     }
-    if (refusal->empty()) *refusal = includes_.Refusal();
   }
   return std::nullopt;
 }

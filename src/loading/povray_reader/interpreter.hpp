@@ -67,6 +67,7 @@ class Interpreter {
   // What the summary tells.
   int64_t loaded = 0;
   int64_t skipped = 0;
+  PassedOverKinds passedOver;
   std::vector<SkippedDeclaration> firstSkipped;
   SkippedDeclaration lastSkipped;
   std::vector<std::string> notes;
@@ -133,6 +134,8 @@ class Interpreter {
   const SourceFile& FileOf(const Frame& frame) const { return *sources_[frame.file]; }
   void CallMacro(const Tok& name, const MacroDefinition& macro);
   Symbol Argument();
+  bool ByName(const Tok& first, Symbol& argument);
+  bool IndexesThenEnd();
   void PushFile(std::unique_ptr<SourceFile> file);
   void OpenFile(std::size_t source);
 
@@ -143,12 +146,25 @@ class Interpreter {
                   Value value, bool local);
   void StoreElement(const Tok& directive, const std::string& name, const std::vector<double>& index,
                     Value value);
-  ArrayValue& OwnArray(Symbol& symbol);
   void Show(const Tok& directive, const std::string& name, const Value& value);
   void Emit(const Tok& directive, std::string name, const Value& colour);
   void Skip(const Tok& directive, std::string name, std::string why);
   Value ArrayDeclaration();
   void ArrayElements(ArrayValue& array, std::size_t dimension, std::size_t& at);
+  std::shared_ptr<ArrayValue> NewArray(std::vector<std::size_t> sizes);
+  // A value as a name holds it: a colour in single precision; an array as
+  // a copy, as the renderer copies arrays on assignment, made only when one
+  // holder changes an element.
+  Value Held(Value value);
+  // The element of `array` the indexes after it name (arrays of arrays
+  // followed down); the tokens read are the indexes.
+  Value* ElementAt(Value& array, const std::vector<double>& index, bool assigning,
+                   std::vector<std::pair<ArrayValue*, std::size_t>>* chain = nullptr);
+  std::shared_ptr<ArrayValue> CopyOf(const ArrayValue& from);
+  bool ElementDefined(const Tok& name);
+  void ShowArray(const Tok& directive, const std::string& name, const ArrayValue& array,
+                 bool& anyColour);
+  void PassOverKind(const Value& value);
   Value OtherValue();
   void If(bool condition);
   void Else();
@@ -189,6 +205,8 @@ class Interpreter {
   FileSource& includes_;
   std::vector<std::string> libraryPath_;
   ReaderLimits limits_;
+  // Elements of every array held; before the names, which go first.
+  std::size_t arrayElements_ = 0;
   std::vector<std::unique_ptr<SourceFile>> sources_;
   std::vector<Frame> frames_;
   std::vector<Block> blocks_;

@@ -29,6 +29,9 @@ int64_t PovrayReader::Work() const {
 int64_t PovrayReader::Skipped() const {
   return interpreter_->skipped;
 }
+const PassedOverKinds& PovrayReader::PassedOver() const {
+  return interpreter_->passedOver;
+}
 const std::vector<SkippedDeclaration>& PovrayReader::FirstSkipped() const {
   return interpreter_->firstSkipped;
 }
@@ -41,6 +44,43 @@ const std::vector<std::string>& PovrayReader::Notes() const {
 const std::vector<std::string>& PovrayReader::FilesRead() const {
   return interpreter_->filesRead;
 }
+
+namespace {
+
+// 2000000 as 2,000,000.
+std::string Counted(int64_t count) {
+  std::string digits = std::to_string(count);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+
+// "2,000,000 floats, 3 vectors and 12 objects passed over"; empty when none.
+std::string PassedOverText(const PassedOverKinds& kinds) {
+  struct Kind {
+    int64_t count;
+    const char* one;
+    const char* many;
+  };
+  const Kind counted[] = {{kinds.floats, "float", "floats"},
+                          {kinds.vectors, "vector", "vectors"},
+                          {kinds.strings, "string", "strings"},
+                          {kinds.arrays, "array without colours", "arrays without colours"},
+                          {kinds.objects, "object", "objects"}};
+  std::vector<std::string> parts;
+  for (const Kind& kind : counted) {
+    if (kind.count != 0)
+      parts.push_back(Counted(kind.count) + " " + (kind.count == 1 ? kind.one : kind.many));
+  }
+  if (parts.empty()) return {};
+  std::string text;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) text += i + 1 == parts.size() ? " and " : ", ";
+    text += parts[i];
+  }
+  return text + " passed over";
+}
+
+}  // namespace
 
 std::string PovrayReader::Summary() const {
   const Interpreter& in = *interpreter_;
@@ -63,6 +103,9 @@ std::string PovrayReader::Summary() const {
     const int64_t more = in.skipped - static_cast<int64_t>(in.firstSkipped.size());
     if (more > 0) summary += "; " + std::to_string(more) + " more";
     summary += ")";
+  }
+  if (const std::string passed = PassedOverText(in.passedOver); !passed.empty()) {
+    summary += "; " + passed;
   }
   summary += in.filesRead.size() == 1 ? "; file read: " : "; files read: ";
   for (std::size_t i = 0; i < in.filesRead.size(); ++i) {

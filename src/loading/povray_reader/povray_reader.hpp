@@ -23,6 +23,17 @@ struct SkippedDeclaration {
   std::string why;
 };
 
+// Declarations whose values are not colours, by kind: passed over, as a
+// scene's floats and objects are nothing the viewer shows.
+struct PassedOverKinds {
+  int64_t floats = 0;
+  int64_t vectors = 0;
+  int64_t strings = 0;
+  int64_t arrays = 0;   // without a colour among their elements
+  int64_t objects = 0;  // objects, textures, pigments and the rest
+  int64_t Total() const { return floats + vectors + strings + arrays + objects; }
+};
+
 // Bounds that keep a hostile file from running for ever or filling memory.
 // The work is counted in steps of about the same processor time each: a
 // token read is one, and what costs more than a token (a long string copied,
@@ -65,7 +76,9 @@ class PovrayReader {
   int64_t Loaded() const;
   // The steps of work the reading took, as ReaderLimits::mostWork counts them.
   int64_t Work() const;
+  // Declarations that look like a colour's and could not be read.
   int64_t Skipped() const;
+  const PassedOverKinds& PassedOver() const;
   const std::vector<SkippedDeclaration>& FirstSkipped() const;
   const SkippedDeclaration& LastSkipped() const;
   // Messages for the person reading: includes not found or refused,

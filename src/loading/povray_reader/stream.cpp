@@ -215,7 +215,7 @@ void Interpreter::CallMacro(const Tok& name, const MacroDefinition& macro) {
     throw NoValue{"the macro " + macroName + " takes " + std::to_string(macro.parameters.size()) +
                   " values, given " + std::to_string(arguments.size())};
   }
-  names_.PushScope();
+  names_.PushScope(true);
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     names_.Set(names_.Innermost(), macro.parameters[i], std::move(arguments[i]));
   }
@@ -238,20 +238,74 @@ Symbol Interpreter::Argument() {
   Symbol argument;
   const std::size_t callerFrames = frames_.size();
   const Tok first = Next();
-  if (first.Is(TokenKind::Name) && frames_.size() == callerFrames &&
-      !IsReservedWord(first.Text()) && (Peek().IsSymbol(',') || Peek().IsSymbol(')'))) {
-    std::size_t scope = names_.Innermost();
-    const Symbol* found = names_.Find(first.Text(), &scope);
-    if (found != nullptr && found->reference) {
-      argument.reference = found->reference;
-    } else {
-      argument.reference = std::make_shared<Reference>(Reference{scope, std::string(first.Text())});
-    }
-    return argument;
-  }
+  if (frames_.size() == callerFrames && ByName(first, argument)) return argument;
   Unget(first);
-  argument.value = Expression();
+  // A value given is the macro's own, held as a name holds it: a colour in
+  // single precision before the body uses it.
+  argument.value = Held(Expression());
   return argument;
+}
+
+// A name alone, or an array's element alone (A[i], its indexes worked out
+// now), is passed as the caller's own.
+bool Interpreter::ByName(const Tok& first, Symbol& argument) {
+  if (!first.Is(TokenKind::Name) || IsReservedWord(first.Text())) return false;
+  std::size_t scope = names_.Innermost();
+  const Symbol* found = names_.Find(first.Text(), &scope);
+  Reference reference{scope, std::string(first.Text()), {}};
+  if (found != nullptr && found->reference) reference = *found->reference;
+  if (Peek().IsSymbol('[')) {
+    const Symbol* held = found == nullptr   ? nullptr
+                         : found->reference ? names_.FindIn(reference.scope, reference.name)
+                                            : found;
+    if (held == nullptr || held->value.kind != ValueKind::Array || !IndexesThenEnd()) return false;
+    while (Peek().IsSymbol('[')) {
+      Next();
+      if (reference.index.size() == kMaxNesting) throw NoValue{"more indexes than arrays nest"};
+      reference.index.push_back(Float("an index"));
+      if (!Next().IsSymbol(']')) throw NoValue{"no ']' after an index"};
+    }
+  } else if (!Peek().IsSymbol(',') && !Peek().IsSymbol(')')) {
+    return false;
+  }
+  if (found != nullptr && found->reference &&
+      reference.index.size() == found->reference->index.size()) {
+    argument.reference = found->reference;
+  } else {
+    argument.reference = std::make_shared<Reference>(std::move(reference));
+  }
+  return true;
+}
+
+// Whether the tokens ahead are indexes and then ',' or ')', read as they
+// stand and nothing run.
+bool Interpreter::IndexesThenEnd() {
+  const std::vector<Tok> ahead(pending_.rbegin(), pending_.rend());
+  const Frame& frame = Top();
+  const SourceFile& file = FileOf(frame);
+  TextPlace place = frame.at;
+  std::size_t taken = 0;
+  int depth = 0;
+  // An index is a short expression: past this many tokens it is none.
+  for (int looked = 0; looked < 10'000; ++looked) {
+    Tok tok = end_;
+    if (taken < ahead.size()) {
+      tok = ahead[taken++];
+    } else {
+      const Token token = NextToken(file, place);
+      if (token.kind == TokenKind::End || token.offset >= frame.end) return false;
+      tok = Tok{&file, token};
+    }
+    if (depth == 0) {
+      if (!tok.IsSymbol('[')) return tok.IsSymbol(',') || tok.IsSymbol(')');
+      depth = 1;
+    } else if (tok.IsSymbol('[')) {
+      ++depth;
+    } else if (tok.IsSymbol(']')) {
+      --depth;
+    }
+  }
+  return false;
 }
 
 }  // namespace tintdeck::povray

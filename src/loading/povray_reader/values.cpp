@@ -9,17 +9,19 @@
 namespace tintdeck::povray {
 
 NameTable::NameTable(std::size_t mostNames, std::size_t mostBytes)
-    : scopes_(1), mostNames_(mostNames), mostBytes_(mostBytes) {}
+    : scopes_(1), macro_(1, false), mostNames_(mostNames), mostBytes_(mostBytes) {}
 
-void NameTable::PushScope() {
+void NameTable::PushScope(bool macro) {
   scopes_.emplace_back();
+  macro_.push_back(macro);
 }
 
 void NameTable::PopScope() {
   if (scopes_.size() <= 1) return;
-  for (const auto& [name, symbol] : scopes_.back()) bytes_ -= BytesOf(name, symbol);
+  for (const auto& [name, symbol] : scopes_.back()) bytes_ -= symbol.counted;
   names_ -= scopes_.back().size();
   scopes_.pop_back();
+  macro_.pop_back();
 }
 
 Symbol* NameTable::Find(std::string_view name, std::size_t* scope) {
@@ -42,10 +44,11 @@ void NameTable::Set(std::size_t scope, std::string_view name, Symbol symbol) {
   Scope& table = scopes_.at(scope);
   const std::size_t cost = BytesOf(name, symbol);
   const auto found = table.find(name);
-  const std::size_t old = found == table.end() ? 0 : BytesOf(name, found->second);
+  const std::size_t old = found == table.end() ? 0 : found->second.counted;
   if (found == table.end() && names_ >= mostNames_) Fail(kOutOfMemory);
   if (bytes_ - old + cost > mostBytes_) Fail(kOutOfMemory);
   bytes_ = bytes_ - old + cost;
+  symbol.counted = cost;
   if (found == table.end()) {
     ++names_;
     table.emplace(std::string(name), std::move(symbol));
@@ -58,7 +61,7 @@ bool NameTable::Remove(std::string_view name) {
   for (std::size_t i = scopes_.size(); i-- > 0;) {
     const auto found = scopes_[i].find(name);
     if (found == scopes_[i].end()) continue;
-    bytes_ -= BytesOf(name, found->second);
+    bytes_ -= found->second.counted;
     --names_;
     scopes_[i].erase(found);
     return true;
@@ -71,11 +74,20 @@ void NameTable::Grow(std::size_t more) {
   bytes_ += more;
 }
 
-// An array shared by several names counts for each of them, as the copies
-// the renderer would hold.
+// An array's elements, and theirs when they are arrays: nested no deeper
+// than values nest.
+std::size_t NameTable::ElementBytes(const Value& value) {
+  std::size_t bytes = 0;
+  if (!value.array) return bytes;
+  for (const Value& element : value.array->elements) {
+    bytes += sizeof(Value) + element.text.size() + ElementBytes(element);
+  }
+  return bytes;
+}
+
 std::size_t NameTable::BytesOf(std::string_view name, const Symbol& symbol) {
-  std::size_t bytes = sizeof(Symbol) + name.size() + symbol.value.text.size();
-  if (symbol.value.array) bytes += symbol.value.array->bytes;
+  std::size_t bytes =
+      sizeof(Symbol) + name.size() + symbol.value.text.size() + ElementBytes(symbol.value);
   if (symbol.macro) bytes += sizeof(MacroDefinition) + 32 * symbol.macro->parameters.size();
   if (symbol.reference) bytes += sizeof(Reference) + symbol.reference->name.size();
   return bytes;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "loading/povray_reader/tokens.hpp"
+#include "services/text_file/numbers.hpp"
 
 namespace tintdeck::povray {
 
@@ -27,17 +29,52 @@ struct Value {
   std::array<double, 5> c{};
   std::string text;                   // a string's
   std::shared_ptr<ArrayValue> array;  // an array's
+  // A float picked out of a vector by a component (V.red), and worked on
+  // only as floats since: its other terms are still the vector's, which a
+  // comparison or & and | on its right meets, as the renderer has it.
+  bool keepsTerms = false;
   bool IsNumeric() const { return kind <= ValueKind::Colour; }
 };
 
-// Copied as a name is assigned, as the renderer copies it; the copies share
-// their elements until one of them is given an element of its own.
+// An element may itself be an array. Every element held counts against the
+// reading's bound of elements, `live`, until its array goes.
 struct ArrayValue {
   std::vector<std::size_t> sizes;  // one per dimension
   std::vector<Value> elements;     // row after row
   std::vector<bool> set;           // which elements were given a value
-  std::size_t bytes = 0;           // what the elements hold, their strings too
+  std::size_t* live = nullptr;
+  int depth = 1;  // arrays within arrays, this one counted
+
+  ArrayValue() = default;
+  ArrayValue(const ArrayValue&) = delete;
+  ArrayValue& operator=(const ArrayValue&) = delete;
+  ~ArrayValue() {
+    if (live != nullptr) *live -= elements.size();
+  }
 };
+
+// POV-Ray's conditions and comparisons allow for rounding: a value within
+// 1e-10 of zero is false, two within 1e-10 of each other are equal (= and
+// != and the <= and >= that include it); < and > are exact.
+inline constexpr double kEpsilon = 1e-10;
+inline bool IsTrue(double x) {
+  return std::fabs(x) > kEpsilon;
+}
+inline bool Near(double a, double b) {
+  return !(std::fabs(a - b) > kEpsilon);
+}
+
+// A colour is stored in single precision wherever it is held: in a name, an
+// array's element, a macro's parameter. A term beyond the single range fails
+// with 6, as the number conversion does; one that is already infinite or no
+// number stays so.
+inline void RoundColour(Value& value) {
+  value.keepsTerms = false;
+  if (value.kind != ValueKind::Colour) return;
+  for (double& term : value.c) {
+    if (std::isfinite(term)) term = ToSingle(term);
+  }
+}
 
 // A macro: where its body lies and what it takes.
 struct MacroDefinition {
@@ -47,17 +84,22 @@ struct MacroDefinition {
   std::vector<std::string> parameters;
 };
 
-// A parameter given as a bare name stands for the caller's name: what the
-// macro assigns to it, the caller's name holds.
+// A parameter given as a bare name, or as an array's element alone, stands
+// for the caller's name or element: what the macro assigns to it, the
+// caller's holds.
 struct Reference {
   std::size_t scope = 0;
   std::string name;
+  std::vector<double> index;  // an element given alone, A[i]: that element
 };
 
 struct Symbol {
   Value value;
   std::shared_ptr<MacroDefinition> macro;  // set for a macro
   std::shared_ptr<Reference> reference;    // set for a parameter passed by name
+  // What the table counted for it when it was set: an array's elements
+  // change in place, so its cost when it goes may differ.
+  std::size_t counted = 0;
 };
 
 // Scopes from the outermost (the file read and #declare) to the innermost
@@ -71,9 +113,12 @@ class NameTable {
 
   explicit NameTable(std::size_t mostNames = kMostNames, std::size_t mostBytes = kMostBytes);
 
-  void PushScope();
+  // A macro's scope holds its parameters and its #local names: the macro's
+  // own, which never show.
+  void PushScope(bool macro = false);
   void PopScope();  // never the outermost
   std::size_t Innermost() const { return scopes_.size() - 1; }
+  bool IsMacroScope(std::size_t scope) const { return scope < macro_.size() && macro_[scope]; }
 
   // The innermost symbol of that name, and its scope.
   Symbol* Find(std::string_view name, std::size_t* scope = nullptr);
@@ -84,6 +129,8 @@ class NameTable {
   // An array element given a value changes what its name holds: the
   // difference is counted as the name's (7 past the bound).
   void Grow(std::size_t more);
+  // What an array's elements hold beyond the array itself, theirs too.
+  static std::size_t ElementBytes(const Value& value);
   void Shrink(std::size_t less) { bytes_ -= less; }
 
   std::size_t Names() const { return names_; }
@@ -98,6 +145,7 @@ class NameTable {
   static std::size_t BytesOf(std::string_view name, const Symbol& symbol);
 
   std::vector<Scope> scopes_;
+  std::vector<bool> macro_;
   std::size_t mostNames_;
   std::size_t mostBytes_;
   std::size_t names_ = 0;

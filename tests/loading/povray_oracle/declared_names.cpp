@@ -160,11 +160,21 @@ struct Reader {
     return found.names[place->second];
   }
 
+  // POV-Ray tries name.inc and name.INC before the name itself, unless the
+  // name already ends so.
   std::filesystem::path Resolve(const std::filesystem::path& from, const std::string& name) {
     std::vector<std::filesystem::path> folders{from.parent_path()};
     folders.insert(folders.end(), libraryPath.begin(), libraryPath.end());
-    for (const std::filesystem::path& folder : folders) {
-      if (std::filesystem::is_regular_file(folder / name)) return folder / name;
+    const auto endsWith = [&name](const std::string& end) {
+      return name.size() >= end.size() &&
+             name.compare(name.size() - end.size(), end.size(), end) == 0;
+    };
+    std::vector<std::string> tried = {name + ".inc", name + ".INC"};
+    tried.insert(endsWith(".inc") || endsWith(".INC") ? tried.begin() : tried.end(), name);
+    for (const std::string& each : tried) {
+      for (const std::filesystem::path& folder : folders) {
+        if (std::filesystem::is_regular_file(folder / each)) return folder / each;
+      }
     }
     return {};
   }
@@ -205,7 +215,14 @@ struct Reader {
     }
     if (k >= tokens.size() || tokens[k].text != "=") return;
     const Token value = k + 1 < tokens.size() ? tokens[k + 1] : Token{};
-    if (value.kind == Token::Word && value.text == "array") declared.array = true;
+    if (value.kind == Token::Word && value.text == "array") {
+      declared.array = true;
+      // An element given an array, or an array among the elements.
+      declared.nested = declared.nested || tokens[at + 1].text == "[";
+      for (std::size_t e = k + 2; e < tokens.size() && tokens[e].text != "#"; ++e) {
+        declared.nested = declared.nested || tokens[e].text == "array";
+      }
+    }
     if (value.kind == Token::Text || kNeverNumeric.count(value.text) != 0) return;
     const bool alone = k + 2 >= tokens.size() || tokens[k + 2].text == ";" ||
                        tokens[k + 2].text == "#" || tokens[k + 2].kind == Token::Word;

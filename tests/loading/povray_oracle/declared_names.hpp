@@ -12,7 +12,8 @@ namespace tintdeck::testing {
 
 struct DeclaredName {
   std::string name;
-  bool array = false;  // declared as an array, or an element of it assigned
+  bool array = false;   // declared as an array, or an element of it assigned
+  bool nested = false;  // an array whose elements are arrays
   // Every declaration's value begins with an object, a texture, a string or
   // the like: POV-Ray cannot make a number or a colour of it.
   bool neverNumeric = true;

@@ -21,17 +21,27 @@ const std::string kMark = "TDORACLE ";
 // The scene's lines before the first question.
 constexpr int kHeadLines = 3;
 
-enum class Asked { Scalar, Array, Dropped };
+enum class Asked { Scalar, Array, Nested, Dropped };
 
 // Five lines of #debug for a colour in Value, one component each: POV-Ray
 // breaks console lines at 80 columns.
 std::string ColourLines(const std::string& value, const std::string& label) {
-  std::string lines = "#if (strcmp(vstr(5, " + value + "*0+1, \",\", 0, 0), \"1,1,1,1,1\") = 0) ";
+  // (V = V + 0) keeps V's terms and is a number even where V is infinite or no
+  // number.
+  std::string lines = "#if (strcmp(vstr(5, (" + value + " = " + value +
+                      " + 0)*0+1, \",\", 0, 0), \"1,1,1,1,1\") = 0) ";
   const char* parts[][2] = {
       {"r", "red"}, {"g", "green"}, {"b", "blue"}, {"f", "filter"}, {"t", "transmit"}};
+  // 20 decimals pin a single-precision value only from about 1e-11 on: one
+  // below 1e-6 is said times 1e30, its letter followed by '*'.
   for (const auto& [letter, part] : parts) {
-    lines += "#debug concat(\"" + kMark + "\", " + label + ", \" " + letter + " \", str(" + value +
-             "." + part + ", 0, 20), \"\\n\") ";
+    const std::string term = value + "." + part;
+    const auto line = [&](const std::string& mark, const std::string& scaled) {
+      return "#debug concat(\"" + kMark + "\", " + label + ", \" " + letter + mark + " \", str(" +
+             scaled + ", 0, 20), \"\\n\") ";
+    };
+    lines += "#if (abs(" + term + ") < 1e-6) " + line("*", term + " * 1e30") + "#else " +
+             line("", term) + "#end ";
   }
   return lines + "#end ";
 }
@@ -42,6 +52,16 @@ std::string Question(int k, const std::string& name, Asked how) {
   std::string line = "#ifdef (" + name + ") " + defined;
   if (how == Asked::Scalar) {
     line += ColourLines(name, "\"" + index + "\"");
+  } else if (how == Asked::Nested) {
+    // A one-dimensional array of one-dimensional arrays.
+    const std::string i = "TDOracle_I", j = "TDOracle_J", e = "TDOracle_E", f = "TDOracle_F";
+    const auto str = [](const std::string& v) { return "str(" + v + ", 0, 0)"; };
+    line += "#for (" + i + ", 0, dimension_size(" + name + ", 1) - 1) #ifdef (" + name + "[" + i +
+            "]) #declare " + e + " = " + name + "[" + i + "]; #for (" + j + ", 0, dimension_size(" +
+            e + ", 1) - 1) #ifdef (" + e + "[" + j + "]) #declare " + f + " = " + e + "[" + j +
+            "]; " +
+            ColourLines(f, "\"" + index + "[\", " + str(i) + ", \"][\", " + str(j) + ", \"]\"") +
+            "#end #end #end #end ";
   } else {
     const std::string i = "TDOracle_I", j = "TDOracle_J", e = "TDOracle_E";
     const auto str = [](const std::string& v) { return "str(" + v + ", 0, 0)"; };
@@ -112,7 +132,7 @@ bool RunPovray(const std::filesystem::path& folder,
 void ReadAnswers(const std::string& console, const std::vector<DeclaredName>& names,
                  OracleAnswer& answer) {
   std::istringstream lines(console);
-  const std::regex component(R"(^(\d+)((\[\d+\])*) ([rgbft]) (\S+)\s*$)");
+  const std::regex component(R"(^(\d+)((\[\d+\])*) ([rgbft])(\*?) (\S+)\s*$)");
   const std::regex defined(R"(^(\d+) d\s*$)");
   for (std::string line; std::getline(lines, line);) {
     if (line.rfind(kMark, 0) != 0) continue;
@@ -123,7 +143,8 @@ void ReadAnswers(const std::string& console, const std::vector<DeclaredName>& na
     } else if (std::regex_match(said, match, component)) {
       const std::string name = names[std::stoul(match[1])].name + match[2].str();
       const int part = std::string("rgbft").find(match[4].str()[0]);
-      answer.colours[name].value[part] = std::strtod(match[5].str().c_str(), nullptr);
+      const double said = std::strtod(match[6].str().c_str(), nullptr);
+      answer.colours[name].value[part] = match[5].length() > 0 ? said / 1e30 : said;
     }
   }
 }
@@ -135,7 +156,9 @@ OracleAnswer AskPovray(const std::filesystem::path& file, const std::filesystem:
                        const std::vector<DeclaredName>& names) {
   OracleAnswer answer;
   std::vector<Asked> how;
-  for (const DeclaredName& name : names) how.push_back(name.array ? Asked::Array : Asked::Scalar);
+  for (const DeclaredName& name : names) {
+    how.push_back(name.nested ? Asked::Nested : name.array ? Asked::Array : Asked::Scalar);
+  }
   const std::regex ownError("File 'oracle.pov' line (\\d+): Parse Error");
   for (;;) {
     std::ofstream(folder / "oracle.pov") << Scene(file, names, how);
@@ -160,8 +183,11 @@ OracleAnswer AskPovray(const std::filesystem::path& file, const std::filesystem:
       answer.failure = error == std::string::npos ? console : console.substr(error);
       return answer;
     }
-    // An array that is no array at the end is asked again as one name.
-    how[k] = how[k] == Asked::Array ? Asked::Scalar : Asked::Dropped;
+    // An array that is no array at the end is asked again as one name, one
+    // whose elements are no arrays as an array of values.
+    how[k] = how[k] == Asked::Nested  ? Asked::Array
+             : how[k] == Asked::Array ? Asked::Scalar
+                                      : Asked::Dropped;
   }
 }
 

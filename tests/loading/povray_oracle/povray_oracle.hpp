@@ -2,7 +2,7 @@
 // a scene that includes the file, then asks of every name the file and its
 // includes declare, through POV-Ray's own #debug, whether it is a colour and
 // what it holds. POV-Ray has no typeof: a colour is what has five terms, seen
-// as vstr(5, Name*0+1, ...) giving five ones (a float gives one, a vector two
+// as vstr(5, (Name = Name + 0)*0+1, ...) giving five ones (a float gives one, a vector two
 // to four). A name that is no number at all (a texture, a string) stops
 // POV-Ray with an error on its own line of the scene; it is dropped and the
 // scene run again.

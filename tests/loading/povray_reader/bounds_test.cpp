@@ -63,7 +63,7 @@ TEST(PovrayBounds, TheNameTableIsBoundedByCountAndByBytes) {
   MemoryFiles files;
   PovrayReader reader(files, {}, limits);
   reader.Read("MAIN.POV", undone, [](const ParseResult&) {});
-  EXPECT_EQ(reader.Skipped(), 50);
+  EXPECT_EQ(reader.PassedOver().floats, 50);
 
   // An array's elements count as well; so do strings.
   limits.mostNameBytes = 100'000;
@@ -240,6 +240,18 @@ TEST(PovrayBounds, HostileNestingIsRefused) {
   for (int i = 0; i < 10000; ++i) sizes += "[1]";
   const Reading dimensions("#declare P = array" + sizes + ";\n");
   EXPECT_EQ(dimensions.reader->LastSkipped().why, "an array of more than 5 dimensions");
+  // Arrays put inside arrays by a loop, round after round, and a path of
+  // indexes into them as long as a file may write.
+  const Reading arrays(
+      "#declare A = array[1] { 1 }\n#declare I = 0;\n#while (I < 1000)\n"
+      "#declare B = array[1];\n#declare B[0] = A;\n#declare A = B;\n#declare I = I + 1;\n"
+      "#end\n#declare After = rgb 1;\n");
+  EXPECT_EQ(arrays.Names(), (std::vector<std::string>{"After"}));
+  EXPECT_EQ(arrays.reader->LastSkipped().why, "arrays nested deeper than 100 levels");
+  std::string indexes;
+  for (int i = 0; i < 30000; ++i) indexes += "[0]";
+  const Reading path("#declare A = array[1];\n#declare A" + indexes + " = rgb 1;\n");
+  EXPECT_EQ(path.reader->LastSkipped().why, "more indexes than arrays nest");
 }
 
 }  // namespace

@@ -22,7 +22,9 @@ struct Components {
 };
 
 // The lines are one file; each gives the colour shown, or the reason it was
-// skipped, or nothing at all.
+// skipped, or that it was passed over, or nothing at all.
+const std::string kPassedOver = "passed over";
+
 struct Step {
   std::string line;
   std::optional<Components> colour;
@@ -35,8 +37,13 @@ void ExpectSteps(const std::vector<Step>& steps) {
   const Reading reading(text);
   std::size_t shown = 0;
   std::vector<std::string> whys;
+  int64_t passedOver = 0;
   for (const Step& step : steps) {
-    if (!step.why.empty()) whys.push_back(step.why);
+    if (step.why == kPassedOver) {
+      ++passedOver;
+    } else if (!step.why.empty()) {
+      whys.push_back(step.why);
+    }
     if (!step.colour) continue;
     ASSERT_LT(shown, reading.colours.size()) << step.line;
     const ParseResult& r = reading.colours[shown++];
@@ -49,6 +56,7 @@ void ExpectSteps(const std::vector<Step>& steps) {
   }
   EXPECT_EQ(reading.colours.size(), shown);
   EXPECT_EQ(reading.reader->Skipped(), static_cast<int64_t>(whys.size()));
+  EXPECT_EQ(reading.reader->PassedOver().Total(), passedOver);
 }
 
 std::string WhySkipped(const std::string& text) {
@@ -75,9 +83,9 @@ TEST(PovrayDeclarations, Forms) {
       {"#declare Mixed = (Red + <0, 1, 0>) / 2;", Components{"Mixed", 0.5f, 0.5f, 0, 0}, {}},
       {"#declare Neg = -Red + White;", Components{"Neg", 0, 1, 1, 0}, {}},
       {"#declare Order = rgb 1 - 0.5 * 2 + 0.25;", Components{"Order", 0.25f, 0.25f, 0.25f, 0}, {}},
-      {"#declare K = 0.25;", std::nullopt, "a float, not a colour"},
+      {"#declare K = 0.25;", std::nullopt, kPassedOver},
       {"#declare FromK = rgb K * 2;", Components{"FromK", 0.5f, 0.5f, 0.5f, 0}, {}},
-      {"#declare V = <1, 0.5, 0>;", std::nullopt, "a vector, not a colour"},
+      {"#declare V = <1, 0.5, 0>;", std::nullopt, kPassedOver},
       {"#declare FromV = color V;", Components{"FromV", 1, 0.5f, 0, 0}, {}},
       {"#declare Early = Later;", std::nullopt, "unknown name 'Later'"},
       {"#declare Later = rgb 0;", Components{"Later", 0, 0, 0, 0}, {}},
@@ -122,19 +130,15 @@ TEST(PovrayDeclarations, SkippedDeclarationsAndWhy) {
     std::string why;
   };
   const Case cases[] = {
-      {"#declare Colors_Inc_Temp = version;", "a float, not a colour"},
       {"#declare X = CH2RGB(120);", "unknown name 'CH2RGB'"},
       {"#declare X = Nowhere * 2;", "unknown name 'Nowhere'"},
       {"#declare X = rgb <1, 0,", "the value goes on past the end of the file"},
       {"#declare I_Glass =", "the value goes on past the end of the file"},
       {"#declare X = rgb <1, , 0>;", "unexpected ','"},
-      {"#declare X = rgb 1 / 0;", "a division by zero"},
       {"#declare X = rgb <1, <0, 1>, 0>;", "a vector term is not a float"},
       {"#declare X = <1>;", "a vector of one term"},
       {"#declare X = <1, 2, 3, 4, 5, 6>;", "a vector of more than 5 terms"},
       {"#declare X = color red <1, 0, 0>;", "the value after a colour component is not a float"},
-      {"#declare X = \"text\";", "a string, not a colour"},
-      {"#declare X = pigment { rgb 1 }", "not a colour"},
       {"#declare X = rgb \x01;", "unexpected '\\x01'"},
       {"#declare = rgb 1;", "no name after #declare"},
       {"#local 7 = rgb 1;", "no name after #local"},
@@ -210,7 +214,6 @@ TEST(PovrayDeclarations, NumberFailuresAreTheProgramsOwn) {
   EXPECT_EQ(FailureOfReading("#declare N = rgb 1e400;"), kOverflow);  // beyond the double range
   EXPECT_EQ(FailureOfReading("#declare N = rgb 1e39;"), kOverflow);   // beyond the single range
   EXPECT_EQ(FailureOfReading("#declare N = rgb <-600, 0, 0>;"), kOverflow);  // level 37800
-  EXPECT_EQ(FailureOfReading("#declare N = rgb 1e300 * 1e300;"), kOverflow);
   // A float never made into a colour is not converted.
   EXPECT_EQ(FailureOfReading("#declare Big = 1e300 * 1e300;"), 0);
   // Declaring a known name again stays within the table's bound.
@@ -221,19 +224,30 @@ TEST(PovrayDeclarations, NumberFailuresAreTheProgramsOwn) {
             kOutOfMemory);
 }
 
+// Skips are named with their reasons; what is no colour is counted by kind.
 TEST(PovrayDeclarations, Summary) {
   EXPECT_EQ(Reading("").reader->Summary(),
             "0 declarations loaded, 0 declaration-like lines skipped; file read: MAIN.POV");
   EXPECT_EQ(Reading("#declare A = rgb 1;\n#declare Colors_Inc_Temp = version;").reader->Summary(),
-            "1 declaration loaded, 1 declaration-like line skipped "
-            "(line 2 Colors_Inc_Temp: a float, not a colour); file read: MAIN.POV");
+            "1 declaration loaded, 0 declaration-like lines skipped; 1 float passed over; "
+            "file read: MAIN.POV");
   EXPECT_EQ(Reading("#declare A = rgb 1;\n#declare Colors_Inc_Temp = version;\n"
-                    "#declare B = Nowhere;\n#declare = 1;\n#declare C = 1;\n#include \"d.inc\"",
+                    "#declare B = Nowhere;\n#declare = 1;\n#declare C = 1;\n#include \"d.inc\"\n"
+                    "#declare E = Gone;\n#declare F = X;",
                     {{"d.inc", "#declare D = 1;"}})
                 .reader->Summary(),
-            "1 declaration loaded, 5 declaration-like lines skipped "
-            "(line 2 Colors_Inc_Temp: a float, not a colour; line 3 B: unknown name 'Nowhere'; "
-            "line 4: no name after #declare; 2 more); files read: MAIN.POV, d.inc");
+            "1 declaration loaded, 4 declaration-like lines skipped "
+            "(line 3 B: unknown name 'Nowhere'; line 4: no name after #declare; "
+            "line 7 E: unknown name 'Gone'; 1 more); 3 floats passed over; "
+            "files read: MAIN.POV, d.inc");
+  EXPECT_EQ(Reading("#declare I = 0; #while (I < 1234) #declare I = I + 1; #end\n"
+                    "#declare V = <1, 2>; #declare W = x; #declare S = \"s\";\n"
+                    "#declare T = texture { pigment { rgb 1 } }\n#declare N = array[2] { 1, 2 }\n"
+                    "#declare O = sphere { 0, 1 } #declare P = box { 0, 1 }")
+                .reader->Summary(),
+            "0 declarations loaded, 0 declaration-like lines skipped; 1,235 floats, "
+            "2 vectors, 1 string, 1 array without colours and 3 objects passed over; "
+            "file read: MAIN.POV");
 }
 
 // The standard sRGB curve, worked out in single precision as POV-Ray does.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "reading.hpp"
 
@@ -101,15 +102,29 @@ struct Refused {
   std::string why;
 };
 
-TEST(PovrayExpressions, WhatIsNotAColourIsSkippedWithItsReason) {
+// A value of another kind is passed over and counted by its kind.
+TEST(PovrayExpressions, WhatIsNoColourIsPassedOverByKind) {
+  const std::pair<std::string, int64_t PassedOverKinds::*> kinds[] = {
+      {"1", &PassedOverKinds::floats},
+      {"1/0", &PassedOverKinds::floats},
+      {"<1, 2, 3>", &PassedOverKinds::vectors},
+      {"\"text\"", &PassedOverKinds::strings},
+      {"array[2] { 1, <1, 2> }", &PassedOverKinds::arrays},
+      {"texture { pigment { color rgb 1 } }", &PassedOverKinds::objects},
+  };
+  for (const auto& [value, kind] : kinds) {
+    const Reading reading("#declare X = " + value + ";\n");
+    EXPECT_TRUE(reading.colours.empty()) << value;
+    EXPECT_EQ(reading.reader->Skipped(), 0) << value;
+    EXPECT_EQ(reading.reader->PassedOver().Total(), 1) << value;
+    EXPECT_EQ(reading.reader->PassedOver().*kind, 1) << value;
+  }
+}
+
+TEST(PovrayExpressions, WhatCannotBeReadIsSkippedWithItsReason) {
   const Refused refused[] = {
-      {"1", "a float, not a colour"},
-      {"<1, 2, 3>", "a vector, not a colour"},
-      {"\"text\"", "a string, not a colour"},
-      {"texture { pigment { color rgb 1 } }", "not a colour"},
       {"Unknown", "unknown name 'Unknown'"},
       {"rgb <1, 2, 3, 4, 5, 6>", "a vector of more than 5 terms"},
-      {"rgb 1/0", "a division by zero"},
       {"sqrt(-1)", "a function outside its domain"},
       {"rgb", "unexpected ';'"},
   };

@@ -42,6 +42,41 @@ TEST(PovrayIncludes, OwnFolderThenCurrentFolderThenLibraryPath) {
                                                    "scenes/z.inc", "z.inc", "lib1/z.inc"}));
 }
 
+// As POV-Ray finds them: a name that does not end in .inc or .INC is tried
+// with those first, each in every folder before the name itself; one that
+// does is tried as it is first.
+TEST(PovrayIncludes, TheNamesTriedAreThosePovrayTries) {
+  struct Case {
+    std::string asked;
+    std::vector<std::string> files;
+    std::string found;  // the file whose colour shows; empty when none
+  };
+  const Case cases[] = {
+      {"inc1", {"inc1.inc"}, "inc1.inc"},
+      {"inc2", {"inc2", "inc2.inc"}, "inc2.inc"},
+      {"inc3", {"inc3.INC"}, "inc3.INC"},
+      {"inc4", {"inc4"}, "inc4"},
+      {"inc5", {"inc5.Inc", "inc5.pov"}, ""},
+      {"a.inc", {"a.inc", "a.inc.inc"}, "a.inc"},
+      {"b.inc", {"b.inc.INC"}, "b.inc.INC"},
+      {"c.INC", {"c.INC", "c.INC.inc"}, "c.INC"},
+      {"e.txt", {"e.txt", "lib/e.txt.inc"}, "lib/e.txt.inc"},
+      {"d", {"d", "lib/d.inc"}, "lib/d.inc"},
+      {"p.inc", {"p.inc.inc", "lib/p.inc"}, "lib/p.inc"},
+  };
+  for (const Case& c : cases) {
+    MemoryFiles files;
+    for (const std::string& name : c.files) files.files[name] = "#declare Found = rgb 1;";
+    PovrayReader reader(files, {"lib"});
+    std::vector<std::string> found;
+    reader.Read("main.pov", "#include \"" + c.asked + "\"",
+                [&](const ParseResult& r) { found.push_back(r.file); });
+    EXPECT_EQ(found,
+              c.found.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.found})
+        << c.asked;
+  }
+}
+
 TEST(PovrayIncludes, WhatStopsAnIncludeAndWhatGoesOn) {
   const Reading missing("#include \"none.inc\"\n#declare A = rgb 1;\n");
   EXPECT_EQ(missing.Names(), (std::vector<std::string>{"A"}));
