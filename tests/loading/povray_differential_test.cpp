@@ -50,7 +50,12 @@ TEST_P(RandomPrograms, ShowEveryColourAsPovrayHoldsIt) {
   EXPECT_GT(check.povray.colours.size(), static_cast<std::size_t>(10 * kProgramsABatch));
 }
 
-INSTANTIATE_TEST_SUITE_P(Batches, RandomPrograms, ::testing::Range(0, kBatches));
+// Named by the programs' numbers: Programs0To49, Programs50To99, ...
+INSTANTIATE_TEST_SUITE_P(Batches, RandomPrograms, ::testing::Range(0, kBatches),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "Programs" + std::to_string(info.param * kProgramsABatch) + "To" +
+                                  std::to_string((info.param + 1) * kProgramsABatch - 1);
+                         });
 
 }  // namespace
 }  // namespace tintdeck::testing
