@@ -124,7 +124,7 @@ TEST(PovrayLibraries, EveryIncludeFileLoads) {
       {"arrays.inc", 0, 2},       {"chars.inc", 0, 51},      {"colors.inc", 130, 1},
       {"consts.inc", 0, 63},      {"debug.inc", 0, 2},       {"finish.inc", 0, 9},
       {"functions.inc", 0, 110},  {"glass.inc", 108, 101},   {"glass_old.inc", 0, 19},
-      {"golds.inc", 15, 73},      {"ior.inc", 0, 164},       {"logo.inc", 0, 227},
+      {"golds.inc", 15, 73},      {"ior.inc", 0, 197},       {"logo.inc", 0, 227},
       {"makegrass.inc", 0, 1},    {"math.inc", 0, 129},      {"meshmaker.inc", 0, 8},
       {"metals.inc", 35, 179},    {"rad_def.inc", 0, 12},    {"rand.inc", 0, 69},
       {"screen.inc", 0, 1},       {"shapes.inc", 0, 223},    {"shapes2.inc", 0, 13},

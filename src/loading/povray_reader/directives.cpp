@@ -1,6 +1,7 @@
 // The directives, run as the renderer runs them: conditions choose what is
 // read, loops read their bodies again, and what touches files beyond
 // reading includes is passed over with a note.
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -47,7 +48,11 @@ void Interpreter::RunDirective(const Tok& directive) {
     const Tok undefined = NextRaw();
     if (undefined.Is(TokenKind::Name)) names_.Remove(undefined.Text());
   } else if (name == "if") {
-    If(IsTrue(Condition()));
+    if (const std::optional<double> condition = Decided(directive)) {
+      If(IsTrue(*condition));
+    } else {
+      SkipBlock({});
+    }
   } else if (name == "ifdef" || name == "ifndef") {
     if (!NextRaw().IsSymbol('(')) throw NoValue{"no '(' after #" + std::string(name)};
     const Tok asked = NextRaw();
@@ -60,11 +65,11 @@ void Interpreter::RunDirective(const Tok& directive) {
   } else if (name == "end") {
     End(directive);
   } else if (name == "while") {
-    While();
+    While(directive);
   } else if (name == "for") {
     For(directive);
   } else if (name == "switch") {
-    Switch();
+    Switch(directive);
   } else if (name == "case" || name == "range") {
     Case(name == "range");
   } else if (name == "break") {
@@ -95,6 +100,46 @@ void Interpreter::RunDirective(const Tok& directive) {
 
 double Interpreter::Condition() {
   return Float("a condition");
+}
+
+std::optional<double> Interpreter::Decided(const Tok& directive) {
+  return Decided(directive, NestHere());
+}
+
+std::optional<double> Interpreter::Decided(const Tok& directive, const Nest& nest) {
+  try {
+    return Condition();
+  } catch (const NoValue& noValue) {
+    PassOverUndecided(directive, nest, noValue.why);
+    return std::nullopt;
+  }
+}
+
+// A condition given up in a macro called inside it leaves that macro: the
+// construct is passed over in the file or macro that holds the directive.
+// The note is made once for each directive, however often it is met.
+void Interpreter::PassOverUndecided(const Tok& directive, const Nest& nest,
+                                    const std::string& why) {
+  // A block or file closed inside the condition is no longer there to pass.
+  if (frames_.size() < nest.frames || blocks_.size() < nest.blocks) {
+    throw EndOfReading{"a directive inside the condition at " + Where(directive) +
+                       " opens or closes a block or a file"};
+  }
+  while (blocks_.size() > nest.blocks) blocks_.pop_back();
+  if (frames_.size() > nest.frames) {
+    while (frames_.size() > nest.frames) PopFrame();
+    pending_.clear();
+  }
+  // Past the notes kept, each is only counted.
+  const std::pair<const SourceFile*, uint32_t> place{directive.file, directive.token.offset};
+  if (std::find(undecided_.begin(), undecided_.end(), place) == undecided_.end()) {
+    if (undecided_.size() < PovrayReader::kMostNotes) undecided_.push_back(place);
+    // A loop's condition read again at its #end: the loop ends there.
+    const std::string what = directive.Text() == "end"
+                                 ? "the #while ending here stops"
+                                 : "#" + std::string(directive.Text()) + " passed over";
+    Note(Where(directive) + ": " + what + ", its condition cannot be worked out: " + why);
+  }
 }
 
 // `deprecated`, `once` and a message between the directive and the name
@@ -277,6 +322,12 @@ void Interpreter::KeepNest(const Nest& nest, const Tok& where) const {
   }
 }
 
+// A loop's condition is read with its block open, or about to be.
+Interpreter::Nest Interpreter::Outside(Nest nest) {
+  --nest.blocks;
+  return nest;
+}
+
 // The blocks open are held as the names are: past as many as the names'
 // bytes would hold, the reading fails with 7 (out of memory).
 Interpreter::Block Interpreter::NewBlock(BlockKind kind) const {
@@ -303,7 +354,12 @@ void Interpreter::If(bool condition) {
     if (stop.Text() == "else") {
       condition = true;
     } else {
-      condition = IsTrue(Condition());
+      const std::optional<double> decided = Decided(stop);
+      if (!decided) {
+        SkipBlock({});
+        return;
+      }
+      condition = IsTrue(*decided);
     }
   }
 }
@@ -324,11 +380,10 @@ void Interpreter::End(const Tok& directive) {
   const TextPlace after = Top().at;
   if (block->kind == BlockKind::While) {
     Top().at = block->start;
-    Nest nest = NestHere();
-    --nest.blocks;
-    const bool again = IsTrue(Condition());
-    KeepNest(nest, directive);
-    if (again) return;
+    const Nest nest = NestHere();
+    const std::optional<double> again = Decided(directive, nest);
+    if (again) KeepNest(Outside(nest), directive);
+    if (again && IsTrue(*again)) return;
     pending_.clear();
     Top().at = after;
   } else if (block->kind == BlockKind::For) {
@@ -348,13 +403,12 @@ void Interpreter::End(const Tok& directive) {
   blocks_.pop_back();
 }
 
-void Interpreter::While() {
+void Interpreter::While(const Tok& directive) {
   const TextPlace start = Top().at;
-  Nest nest = NestHere();
-  --nest.blocks;
-  const bool runs = IsTrue(Condition());
-  KeepNest(nest, last_);
-  if (!runs) {
+  const Nest nest = NestHere();
+  const std::optional<double> runs = Decided(directive, nest);
+  if (runs) KeepNest(Outside(nest), last_);
+  if (!runs || !IsTrue(*runs)) {
     SkipBlock({});
     return;
   }
@@ -363,7 +417,18 @@ void Interpreter::While() {
   blocks_.push_back(block);
 }
 
+// A #for whose header cannot be read runs no round: its body is passed over.
 void Interpreter::For(const Tok& directive) {
+  const Nest nest = NestHere();
+  try {
+    StartFor(directive);
+  } catch (const NoValue& noValue) {
+    PassOverUndecided(directive, nest, noValue.why);
+    SkipBlock({});
+  }
+}
+
+void Interpreter::StartFor(const Tok& directive) {
   if (!Next().IsSymbol('(')) throw NoValue{"no '(' after #for at " + Where(directive)};
   const Tok counter = NextRaw();
   if (!counter.Is(TokenKind::Name) || IsReservedWord(counter.Text())) {
@@ -395,9 +460,14 @@ void Interpreter::For(const Tok& directive) {
   blocks_.push_back(std::move(block));
 }
 
-void Interpreter::Switch() {
+void Interpreter::Switch(const Tok& directive) {
   Block block = NewBlock(BlockKind::Switch);
-  block.value = Condition();
+  const std::optional<double> value = Decided(directive);
+  if (!value) {
+    SkipBlock({});
+    return;
+  }
+  block.value = *value;
   const Nest nest = NestHere();
   blocks_.push_back(block);
   // The first case that matches runs; until then the cases are looked at.
@@ -408,7 +478,19 @@ void Interpreter::Switch() {
       blocks_.pop_back();
       return;
     }
-    const bool matches = stop.Text() == "else" || CaseMatches(stop.Text() == "range", block.value);
+    bool matches = stop.Text() == "else";
+    if (!matches) {
+      Nest here = NestHere();
+      try {
+        matches = CaseMatches(stop.Text() == "range", block.value);
+      } catch (const NoValue& noValue) {
+        // No case runs, not even #else's: the whole #switch is passed over.
+        PassOverUndecided(stop, here, noValue.why);
+        SkipBlock({});
+        blocks_.pop_back();
+        return;
+      }
+    }
     KeepNest(nest, stop);
     if (matches) {
       blocks_.back().running = true;
@@ -433,7 +515,11 @@ void Interpreter::Case(bool range) {
   if (block == nullptr || block->kind != BlockKind::Switch) {
     throw NoValue{"a #case or #range outside #switch"};
   }
-  CaseMatches(range, block->value);
+  // The case running goes on whatever this one's value, even none.
+  try {
+    CaseMatches(range, block->value);
+  } catch (const NoValue&) {
+  }
 }
 
 // #break leaves the innermost #switch, #while or #for, and the blocks

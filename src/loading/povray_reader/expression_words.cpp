@@ -34,7 +34,8 @@ constexpr std::array<ComponentWord, 6> kComponents = {{{"red", kRed},
                                                        {"alpha", kFilter}}};
 
 // The clock of an animation stands still at its start: nothing is rendered.
-constexpr std::array<FloatWord, 14> kFloats = {{{"pi", 3.1415926535897932384626},
+constexpr std::array<FloatWord, 17> kFloats = {{{"pi", 3.1415926535897932384626},
+                                                {"now", 0},
                                                 {"true", 1},
                                                 {"yes", 1},
                                                 {"on", 1},
@@ -47,7 +48,9 @@ constexpr std::array<FloatWord, 14> kFloats = {{{"pi", 3.1415926535897932384626}
                                                 {"clock_on", 0},
                                                 {"initial_clock", 0},
                                                 {"final_clock", 0},
-                                                {"frame_number", 0}}};
+                                                {"frame_number", 0},
+                                                {"initial_frame", 0},
+                                                {"final_frame", 0}}};
 
 constexpr std::array<AxisWord, 6> kAxes = {
     {{"x", 3, 0}, {"y", 3, 1}, {"z", 3, 2}, {"t", 4, 3}, {"u", 2, 0}, {"v", 2, 1}}};
@@ -66,7 +69,7 @@ constexpr std::array<MemberWord, 12> kMembers = {{{"x", 0},
                                                   {"gray", -1}}};
 
 constexpr int kMany = 1000;
-constexpr std::array<FunctionWord, 39> kFunctions = {{
+constexpr std::array<FunctionWord, 62> kFunctions = {{
     {"abs", Function::Abs, 1, 1},
     {"acos", Function::Acos, 1, 1},
     {"acosh", Function::Acosh, 1, 1},
@@ -106,6 +109,28 @@ constexpr std::array<FunctionWord, 39> kFunctions = {{
     {"strlen", Function::Strlen, 1, 1},
     {"dimension_size", Function::DimensionSize, 2, 2},
     {"dimensions", Function::Dimensions, 1, 1},
+    {"strcmp", Function::Strcmp, 2, 2},
+    {"substr", Function::Substr, 3, 3},
+    {"asc", Function::Asc, 1, 1},
+    {"val", Function::Val, 1, 1},
+    {"strupr", Function::Strupr, 1, 1},
+    {"strlwr", Function::Strlwr, 1, 1},
+    {"vstr", Function::Vstr, 5, 5},
+    {"datetime", Function::Datetime, 1, 2},
+    {"bitwise_and", Function::BitwiseAnd, 1, kMany},
+    {"bitwise_or", Function::BitwiseOr, 1, kMany},
+    {"bitwise_xor", Function::BitwiseXor, 1, kMany},
+    {"vrotate", Function::Vrotate, 2, 2},
+    {"vaxis_rotate", Function::VaxisRotate, 3, 3},
+    {"seed", Function::Seed, 1, 1},
+    {"rand", Function::Rand, 1, 1},
+    {"defined", Function::Defined, 1, 1},
+    {"file_exists", Function::FileExists, 1, 1},
+    {"inside", Function::NeedsObject, 2, 2},
+    {"trace", Function::NeedsObject, 3, 4},
+    {"min_extent", Function::NeedsObject, 1, 1},
+    {"max_extent", Function::NeedsObject, 1, 1},
+    {"vturbulence", Function::NeedsNoise, 4, 4},
 }};
 
 template <class Table>
@@ -144,7 +169,8 @@ bool IsColourKeyword(std::string_view name) {
 
 bool IsExpressionWord(std::string_view name) {
   return IsColourKeyword(name) || FindFloatWord(name) != nullptr || FindAxisWord(name) != nullptr ||
-         FindFunctionWord(name) != nullptr || name == "array";
+         FindFunctionWord(name) != nullptr || name == "array" || name == "function" ||
+         name == "input_file_name";
 }
 
 Value FloatValue(double x) {
@@ -213,6 +239,13 @@ void ToWorkingGamma(Value& colour, const std::optional<float>& assumedGamma) {
     colour.c[i] =
         linear > 0 ? static_cast<float>(std::pow(static_cast<double>(linear), exponent)) : linear;
   }
+}
+
+void Refuse(std::string_view why, std::string_view more, std::string_view end) {
+  std::string text(why);
+  text += more;
+  text += end;
+  throw NoValue{std::move(text)};
 }
 
 std::string Shown(std::string_view text) {

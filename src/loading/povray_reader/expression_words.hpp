@@ -3,6 +3,7 @@
 // and the small operations on values they share.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,6 +79,27 @@ enum class Function {
   Strlen,
   DimensionSize,
   Dimensions,
+  Strcmp,
+  Substr,
+  Asc,
+  Val,
+  Strupr,
+  Strlwr,
+  Vstr,
+  Datetime,
+  BitwiseAnd,
+  BitwiseOr,
+  BitwiseXor,
+  Vrotate,
+  VaxisRotate,
+  // These ask the reading itself (ExpressionReader::Call).
+  Seed,
+  Rand,
+  Defined,
+  FileExists,
+  // These need what the viewer does not model: an object, a pattern.
+  NeedsObject,
+  NeedsNoise,
 };
 struct FunctionWord {
   std::string_view name;
@@ -112,6 +134,19 @@ double DecodeSrgb(double encoded);
 // one is set and it is not 1.
 void ToWorkingGamma(Value& colour, const std::optional<float>& assumedGamma);
 Value CallFunction(Function function, std::vector<Value>& arguments);
+// The string functions and str, vstr and datetime (string_functions.cpp).
+Value CallStringFunction(Function function, std::vector<Value>& arguments);
+Value StringValue(std::string text);
+// A string as written in the file, its escapes decoded.
+Value StringLiteral(std::string_view written);
+// A float as the renderer's C conversion to int makes it on the x86
+// machines it is built for: truncated, and INT_MIN when out of range.
+int32_t RendererInt(double x);
+
+// Raises NoValue with the parts of its message, made in one place rather
+// than at each of the many places a value is refused.
+[[noreturn]] void Refuse(std::string_view why, std::string_view more = {},
+                         std::string_view end = {});
 
 // A word of the file as a message may quote it: short, and printable.
 std::string Shown(std::string_view text);

@@ -6,10 +6,12 @@
 // keyword reads a whole expression after it, so `rgb <1, 0, 0> * 0.5` is
 // `rgb (<1, 0, 0> * 0.5)`.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "loading/povray_reader/expression_words.hpp"
 #include "loading/povray_reader/interpreter.hpp"
+#include "loading/povray_reader/user_functions.hpp"
 #include "services/text_file/numbers.hpp"
 
 namespace tintdeck::povray {
@@ -181,12 +183,8 @@ class ExpressionReader {
         return Number(tok);
       case TokenKind::Name:
         return Named(tok);
-      case TokenKind::String: {
-        Value value;
-        value.kind = ValueKind::String;
-        value.text = std::string(tok.Text());
-        return value;
-      }
+      case TokenKind::String:
+        return StringLiteral(tok.Text());
       default:
         break;
     }
@@ -216,8 +214,11 @@ class ExpressionReader {
     }
     if (const FloatWord* word = FindFloatWord(name)) {
       if (name == "version") return FloatValue(in_.version_);
+      if (name == "now") return FloatValue(DaysSince2000());
       return FloatValue(word->value);
     }
+    if (name == "function") return in_.FunctionDeclaration();
+    if (name == "input_file_name") return StringValue(in_.sources_.front()->name);
     if (const AxisWord* axis = FindAxisWord(name)) {
       Value value;
       value.kind = ValueKind::Vector;
@@ -235,7 +236,13 @@ class ExpressionReader {
       symbol = in_.names_.FindIn(reference->scope, reference->name);
     }
     if (symbol == nullptr) throw NoValue{"unknown name " + Shown(name)};
-    if (symbol->value.kind == ValueKind::Other) throw NoValue{Shown(name) + " is not a value"};
+    if (symbol->value.IsFunction() && in_.Peek().IsSymbol('(')) {
+      const std::shared_ptr<const UserFunction> function = in_.FunctionOf(symbol->value);
+      return CallUser(name, *function);
+    }
+    if (symbol->value.kind == ValueKind::Other && !symbol->value.IsFunction()) {
+      throw NoValue{Shown(name) + " is not a value"};
+    }
     if (reference && !reference->index.empty()) {
       const Value& element = *in_.ElementAt(symbol->value, reference->index, false);
       in_.SpendOnCopy(element);
@@ -305,6 +312,9 @@ class ExpressionReader {
   }
 
   Value Call(const FunctionWord& function);
+  Value CallUser(std::string_view name, const UserFunction& function);
+  Value Defined();
+  static double DaysSince2000();
   Value Member(const Value& value, std::string_view member);
   static Value Combine(Value a, Value b, char op);
   // Each term of a with b's, the shorter promoted as arithmetic promotes it.
@@ -343,6 +353,13 @@ class ExpressionReader {
 };
 
 Value ExpressionReader::Call(const FunctionWord& function) {
+  if (function.function == Function::NeedsObject) {
+    Refuse(function.name, " needs an object's shape, which is not modelled");
+  }
+  if (function.function == Function::NeedsNoise) {
+    Refuse(function.name, " needs the renderer's noise, which is not modelled");
+  }
+  if (function.function == Function::Defined) return Defined();
   Expect('(');
   const bool wasInVector = inVector_;
   inVector_ = false;
@@ -364,10 +381,98 @@ Value ExpressionReader::Call(const FunctionWord& function) {
   if (arguments.size() < static_cast<std::size_t>(function.fewest)) {
     throw NoValue{"too few values for " + std::string(function.name)};
   }
-  // What a function gives stands for all its terms, as a name's value does.
-  Value result = CallFunction(function.function, arguments);
-  result.keepsTerms = false;
-  return result;
+  switch (function.function) {
+    case Function::Seed:
+      return FloatValue(in_.random_.Seed(AsFloat(arguments[0], "seed")));
+    case Function::Rand:
+      return FloatValue(in_.random_.Rand(AsFloat(arguments[0], "rand")));
+    case Function::FileExists:
+      if (arguments[0].kind != ValueKind::String) Refuse("file_exists of no string");
+      return FloatValue(in_.FileExists(arguments[0].text, in_.last_) ? 1 : 0);
+    default: {
+      // What a function gives stands for all its terms, as a name's value does.
+      Value result = CallFunction(function.function, arguments);
+      result.keepsTerms = false;
+      return result;
+    }
+  }
+}
+
+// A call of a user function from the scene: its values are floats.
+Value ExpressionReader::CallUser(std::string_view name, const UserFunction& function) {
+  Expect('(');
+  const bool wasInVector = inVector_;
+  inVector_ = false;
+  std::vector<double> arguments;
+  if (in_.Peek().IsSymbol(')')) {
+    in_.Next();
+  } else {
+    for (;;) {
+      if (arguments.size() == static_cast<std::size_t>(function.parameters) &&
+          function.unmodelled.empty()) {
+        Refuse("too many values for the function ", Shown(name));
+      }
+      arguments.push_back(Float("a function's value"));
+      const Tok separator = in_.Next();
+      if (separator.IsSymbol(')')) break;
+      if (!separator.IsSymbol(',')) Unexpected(separator);
+    }
+  }
+  inVector_ = wasInVector;
+  if (!function.unmodelled.empty()) {
+    Refuse(Shown(name) + " is ", function.unmodelled, ", which is not modelled");
+  }
+  if (arguments.size() != static_cast<std::size_t>(function.parameters)) {
+    Refuse("too few values for the function ", Shown(name));
+  }
+  // Each step of the machine is a step of the reading's work: a function
+  // past what is left of it ends the reading as the bound does.
+  int64_t budget = std::max<int64_t>(0, in_.limits_.mostWork - in_.Work());
+  const int64_t before = budget;
+  try {
+    const double result = RunFunction(function, arguments.data(), budget);
+    in_.Spend(before - budget);
+    return FloatValue(result);
+  } catch (const NoValue&) {
+    in_.Spend(before - budget + 1);
+    throw;
+  }
+}
+
+// defined(Name) and defined(Name[i]...): the name is not read as a value.
+Value ExpressionReader::Defined() {
+  Expect('(');
+  const Tok name = in_.NextRaw();
+  if (!name.Is(TokenKind::Name)) Refuse("no name in defined()");
+  const Symbol* symbol = in_.names_.Find(name.Text());
+  if (symbol != nullptr && symbol->reference) {
+    symbol = in_.names_.FindIn(symbol->reference->scope, symbol->reference->name);
+  }
+  bool defined = symbol != nullptr && !IsExpressionWord(name.Text());
+  if (in_.Peek().IsSymbol('[')) {
+    if (!defined || symbol->value.kind != ValueKind::Array) {
+      throw NoValue{"an index after a name that is not an array"};
+    }
+    const ArrayValue& array = *symbol->value.array;
+    std::size_t at = 0;
+    for (std::size_t size : array.sizes) {
+      Expect('[');
+      const double index = Float("an index");
+      Expect(']');
+      if (!(index >= 0) || index >= static_cast<double>(size)) {
+        throw NoValue{"an index outside the array"};
+      }
+      at = at * size + static_cast<std::size_t>(index);
+    }
+    defined = array.set[at];
+  }
+  Expect(')');
+  return FloatValue(defined ? 1 : 0);
+}
+
+double ExpressionReader::DaysSince2000() {
+  const auto since = std::chrono::system_clock::now().time_since_epoch();
+  return std::chrono::duration<double>(since).count() / 86400.0 - 10957.0;
 }
 
 Value ExpressionReader::Combine(Value a, Value b, char op) {

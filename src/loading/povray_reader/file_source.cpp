@@ -21,6 +21,12 @@ std::string Unreadable(int error) {
 
 }  // namespace
 
+// Asked of the system without opening the file, so that nothing about it
+// changes (a device is never opened).
+bool DiskFileSource::CanOpen(const std::string& name) {
+  return !name.empty() && ::access(name.c_str(), R_OK) == 0;
+}
+
 // A FIFO is opened without waiting for a writer, and then refused.
 std::optional<std::string> DiskFileSource::Read(const std::string& name) {
   refusal_.clear();

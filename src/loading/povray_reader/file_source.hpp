@@ -18,12 +18,16 @@ class FileSource {
   // "is a directory", "is not a regular file", "cannot be read: <reason>";
   // empty when there is none.
   virtual std::string Refusal() const { return {}; }
+  // Whether the file of that name could be opened for reading; nothing is
+  // read from it.
+  virtual bool CanOpen(const std::string& name) { return Read(name).has_value(); }
 };
 
 class DiskFileSource : public FileSource {
  public:
   std::optional<std::string> Read(const std::string& name) override;
   std::string Refusal() const override { return refusal_; }
+  bool CanOpen(const std::string& name) override;
 
  private:
   std::string refusal_;

@@ -10,7 +10,6 @@ namespace tintdeck::povray {
 namespace {
 
 constexpr double kPi = 3.1415926535897932384626;
-constexpr std::size_t kLongestString = 32767;
 
 double F(const std::vector<Value>& arguments, std::size_t i) {
   return AsFloat(arguments[i], "a function's value");
@@ -38,31 +37,6 @@ double Clamped(double x) {
   return std::fmin(std::fmax(x, -1.0), 1.0);
 }
 
-const std::string& Text(const Value& value) {
-  if (value.kind != ValueKind::String) throw NoValue{"no string where one belongs"};
-  return value.text;
-}
-
-Value StringValue(std::string text) {
-  if (text.size() > kLongestString) throw NoValue{"a string longer than 32767 bytes"};
-  Value value;
-  value.kind = ValueKind::String;
-  value.text = std::move(text);
-  return value;
-}
-
-// str(value, width, digits): a negative width pads with zeros, a negative
-// count of digits gives as many as are needed.
-Value Str(const std::vector<Value>& a) {
-  const double value = F(a, 0);
-  const double width = std::fmin(std::fabs(F(a, 1)), 64);
-  const double digits = F(a, 2) < 0 ? 6 : std::fmin(F(a, 2), 16);
-  char text[160];
-  std::snprintf(text, sizeof text, F(a, 1) < 0 ? "%0*.*f" : "%*.*f", static_cast<int>(width),
-                static_cast<int>(digits), value);
-  return StringValue(text);
-}
-
 // div's quotient is a 32-bit integer; one that is out of its range, or no
 // number at all (a division by zero), is the most negative one, as the
 // renderer's machines give it.
@@ -83,7 +57,72 @@ Value Sized(const std::vector<Value>& a, bool one) {
   return FloatValue(static_cast<double>(sizes[static_cast<std::size_t>(dimension) - 1]));
 }
 
+// The terms as 32-bit integers, as the renderer converts them.
+Value Bitwise(Function function, const std::vector<Value>& a) {
+  int32_t result = RendererInt(F(a, 0));
+  for (std::size_t i = 1; i < a.size(); ++i) {
+    const int32_t term = RendererInt(F(a, i));
+    if (function == Function::BitwiseAnd) result &= term;
+    if (function == Function::BitwiseOr) result |= term;
+    if (function == Function::BitwiseXor) result ^= term;
+  }
+  return FloatValue(result);
+}
+
+// A rotation about x, then y, then z, by the angles in degrees: the matrix
+// of the three, applied to the point.
+Value Rotated(Value point, const Value& angles) {
+  double m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  for (int axis = 0; axis < 3; ++axis) {
+    const double radians = angles.c[axis] * (kPi / 180.0);
+    const double cosine = std::cos(radians);
+    const double sine = std::sin(radians);
+    const int p = (axis + 1) % 3;
+    const int q = (axis + 2) % 3;
+    // Each column of the matrix so far turns about the axis.
+    for (int column = 0; column < 3; ++column) {
+      const double a = m[column][p];
+      const double b = m[column][q];
+      m[column][p] = a * cosine - b * sine;
+      m[column][q] = a * sine + b * cosine;
+    }
+  }
+  const Value v = point;
+  for (int i = 0; i < 3; ++i) {
+    point.c[i] = v.c[0] * m[0][i] + v.c[1] * m[1][i] + v.c[2] * m[2][i];
+  }
+  return point;
+}
+
+// A rotation about the axis through the origin, by the angle in degrees.
+Value AxisRotated(Value point, Value axis, double degrees) {
+  const double length =
+      std::sqrt(axis.c[0] * axis.c[0] + axis.c[1] * axis.c[1] + axis.c[2] * axis.c[2]);
+  if (length == 0) throw NoValue{"vaxis_rotate about an axis of no length"};
+  for (int i = 0; i < 3; ++i) axis.c[i] /= length;
+  const double radians = degrees * (kPi / 180.0);
+  const double cosine = std::cos(radians);
+  const double sine = std::sin(radians);
+  const double x = axis.c[0], y = axis.c[1], z = axis.c[2];
+  const double m[3][3] = {{x * x + cosine * (1 - x * x), x * y * (1 - cosine) + z * sine,
+                           x * z * (1 - cosine) - y * sine},
+                          {x * y * (1 - cosine) - z * sine, y * y + cosine * (1 - y * y),
+                           y * z * (1 - cosine) + x * sine},
+                          {x * z * (1 - cosine) + y * sine, y * z * (1 - cosine) - x * sine,
+                           z * z + cosine * (1 - z * z)}};
+  const Value v = point;
+  for (int i = 0; i < 3; ++i) {
+    point.c[i] = v.c[0] * m[0][i] + v.c[1] * m[1][i] + v.c[2] * m[2][i];
+  }
+  return point;
+}
+
 }  // namespace
+
+int32_t RendererInt(double x) {
+  if (!(x > -2147483649.0 && x < 2147483648.0)) return INT32_MIN;
+  return static_cast<int32_t>(x);
+}
 
 Value CallFunction(Function function, std::vector<Value>& a) {
   switch (function) {
@@ -183,29 +222,22 @@ Value CallFunction(Function function, std::vector<Value>& a) {
       for (int i = 0; i < 3; ++i) v.c[i] /= length;
       return v;
     }
-    case Function::Concat: {
-      std::string text;
-      for (const Value& part : a) {
-        text += Text(part);
-        if (text.size() > kLongestString) throw NoValue{"a string longer than 32767 bytes"};
-      }
-      return StringValue(std::move(text));
-    }
-    case Function::Str:
-      return Str(a);
-    case Function::Chr: {
-      const double code = F(a, 0);
-      if (!(code >= 1 && code < 256)) throw NoValue{"chr of a code outside 1 to 255"};
-      return StringValue(std::string(1, static_cast<char>(static_cast<int>(code))));
-    }
-    case Function::Strlen:
-      return FloatValue(static_cast<double>(Text(a[0]).size()));
     case Function::DimensionSize:
       return Sized(a, true);
     case Function::Dimensions:
       return Sized(a, false);
+    case Function::BitwiseAnd:
+    case Function::BitwiseOr:
+    case Function::BitwiseXor:
+      return Bitwise(function, a);
+    case Function::Vrotate:
+      return Rotated(Vector3(a[0]), Vector3(a[1]));
+    case Function::VaxisRotate:
+      return AxisRotated(Vector3(a[0]), Vector3(a[1]), F(a, 2));
+    default:
+      break;
   }
-  return FloatValue(0);
+  return CallStringFunction(function, a);
 }
 
 }  // namespace tintdeck::povray

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "loading/povray_reader/povray_reader.hpp"
+#include "loading/povray_reader/random_streams.hpp"
 #include "loading/povray_reader/tokens.hpp"
 #include "loading/povray_reader/values.hpp"
 
@@ -26,6 +27,8 @@ struct NoValue {
 };
 
 // Ends the whole reading: #error, or a bound passed.
+struct UserFunction;
+
 struct EndOfReading {
   std::string why;
 };
@@ -169,9 +172,10 @@ class Interpreter {
   void If(bool condition);
   void Else();
   void End(const Tok& directive);
-  void While();
+  void While(const Tok& directive);
   void For(const Tok& directive);
-  void Switch();
+  void StartFor(const Tok& directive);
+  void Switch(const Tok& directive);
   void Case(bool range);
   bool CaseMatches(bool range, double value);
   void Break();
@@ -187,9 +191,16 @@ class Interpreter {
     std::size_t blocks;
   };
   Nest NestHere() const;
+  static Nest Outside(Nest nest);
   void KeepNest(const Nest& nest, const Tok& where) const;
   Block NewBlock(BlockKind kind) const;
   double Condition();
+  // A directive's condition, or nothing when it cannot be worked out: the
+  // construct it opens is then passed over whole (PassOverUndecided), so
+  // that no branch runs, a loop ends and the blocks stay as they were.
+  std::optional<double> Decided(const Tok& directive);
+  std::optional<double> Decided(const Tok& directive, const Nest& nest);
+  void PassOverUndecided(const Tok& directive, const Nest& nest, const std::string& why);
 
   // scene_settings.cpp
   void GlobalSettings();
@@ -199,8 +210,16 @@ class Interpreter {
   std::optional<std::string> Resolve(const std::string& asked, const SourceFile& from,
                                      std::string* text, std::string* refusal);
 
+  // function_compiler.cpp. The functions declared are held to the end of
+  // the reading, their bytes counted as the names' are.
+  Value FunctionDeclaration();
+  std::shared_ptr<const UserFunction> FunctionOf(const Value& value) const;
+  void PassOverFunctionBody(int depth);
+  bool FileExists(const std::string& name, const Tok& asking);
+
   // expressions.cpp helpers live in the expression reader.
   friend class ExpressionReader;
+  friend class FunctionCompiler;
 
   FileSource& includes_;
   std::vector<std::string> libraryPath_;
@@ -212,10 +231,13 @@ class Interpreter {
   std::vector<Block> blocks_;
   std::vector<Tok> pending_;  // tokens looked at and not taken, the next last
   NameTable names_;
+  RandomStreams random_;
+  std::vector<std::shared_ptr<const UserFunction>> functions_;
   const PovrayReader::ColourSink* sink_ = nullptr;
   std::size_t textBytes_ = 0;
   std::unordered_set<std::string> filesSeen_;
-  std::unordered_map<std::string, std::size_t> sourceOf_;  // by the name opened
+  std::unordered_map<std::string, std::size_t> sourceOf_;          // by the name opened
+  std::vector<std::pair<const SourceFile*, uint32_t>> undecided_;  // directives noted
   int64_t work_ = 0;
   int64_t nextLook_ = 0;
   int macroDepth_ = 0;

@@ -34,6 +34,9 @@ struct Value {
   // comparison or & and | on its right meets, as the renderer has it.
   bool keepsTerms = false;
   bool IsNumeric() const { return kind <= ValueKind::Colour; }
+  // A user function is of kind Other with no terms, c[0] its number among
+  // the reading's functions (Interpreter::FunctionOf).
+  bool IsFunction() const { return kind == ValueKind::Other && terms == 0; }
 };
 
 // An element may itself be an array. Every element held counts against the

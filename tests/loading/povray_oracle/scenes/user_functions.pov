@@ -1,0 +1,111 @@
+// User functions of a seeded generator, each run at a few points in double
+// precision as POV-Ray's function machine runs them, and seen as colours
+// through a fraction: POV-Ray's own values to single precision.
+#version 3.7;
+#declare Frac = function(v) { v - floor(v) }
+#declare K = 0.375;
+#declare F_0 = function(a) { -((a - -1.22) - sum(I, 1, 3, I)) }
+#declare Seen_0 = rgb <Frac(F_0(-0.68)), Frac(F_0(-1.0)), Frac(F_0(2.7))>;
+#declare F_1 = function(a, b) { atan2((mod(K, 1.7) - abs(a)), select(-b, (K * K), pow(abs(K) + 0.1, 1.44))) }
+#declare Seen_1 = rgb <Frac(F_1(2.109, -1.657)), Frac(F_1(2.762, -0.42)), Frac(F_1(-0.9, 1.0))>;
+#declare F_2 = function { -((z * 2.64) * -y) }
+#declare Seen_2 = rgb <Frac(F_2(-1.0, 2.28, 1.45)), Frac(F_2(1.6, 1.0, 1.9)), Frac(F_2(-0.8, -2.6, 1.7))>;
+#declare F_3 = function(a) { atan2(select(a, -2.896, -1.863), select(a, 1.1, a, 0.179)) }
+#declare Seen_3 = rgb <Frac(F_3(-2.86)), Frac(F_3(-1.632)), Frac(F_3(-2.8))>;
+#declare F_4 = function(a) { degrees(((((a / (1 + abs(-0.4))) - degrees(a) / 100 + radians(a)) > 0) & (max((-0.2 = 0.9), mod(a, 1.7), sum(I, 1, 3, a)) < 1))) / 100 + radians(atan(min(mod(1.64, 1.7), atan2(a, a), min(-1.0, a, a)))) }
+#declare Seen_4 = rgb <Frac(F_4(-1.0)), Frac(F_4(-2.83)), Frac(F_4(-1.65))>;
+#declare F_5 = function { ln(1 + abs((sum(I, 1, 3, x) * mod(2.685, 1.7)))) }
+#declare Seen_5 = rgb <Frac(F_5(0.293, -0.032, -1.04)), Frac(F_5(-2.0, 2.6, -2.0)), Frac(F_5(-1.95, 1.9, -2.0))>;
+#declare F_6 = function(a, b) { ((K + b) / (1 + abs(ceil(a)))) }
+#declare Seen_6 = rgb <Frac(F_6(-1.4, -1.116)), Frac(F_6(-1.092, -2.72)), Frac(F_6(-0.01, -1.2))>;
+#declare F_7 = function(a) { atan(sum(I, 1, 3, I)) }
+#declare Seen_7 = rgb <Frac(F_7(-0.729)), Frac(F_7(2.1)), Frac(F_7(-1.364))>;
+#declare F_8 = function(a) { exp(-abs(((pow(abs(a) + 0.1, 1.35) > 0) & (sqrt(abs(a)) < 1)))) }
+#declare Seen_8 = rgb <Frac(F_8(-0.3)), Frac(F_8(-1.62)), Frac(F_8(-1.33))>;
+#declare F_9 = function(a) { degrees((a * a)) / 100 + radians(-a) }
+#declare Seen_9 = rgb <Frac(F_9(-0.46)), Frac(F_9(1.63)), Frac(F_9(-2.6))>;
+#declare F_10 = function(a) { atan2((sum(I, 1, 3, (a + 3.0)) - (((a > 0) | (a < 1)) = atan2(a, a))), (atan2((-1.0 * a), (2.471 + a)) / (1 + abs((((a - a) > 0) | ((a + 0.2) < 1)))))) }
+#declare Seen_10 = rgb <Frac(F_10(3.0)), Frac(F_10(-2.249)), Frac(F_10(1.433))>;
+#declare F_11 = function { (atan2(z, x) <= max(-1.0, -1.9, K)) }
+#declare Seen_11 = rgb <Frac(F_11(-1.0, -2.41, 0.0)), Frac(F_11(1.7, 0.0, -1.0)), Frac(F_11(-2.934, 0.192, 2.0))>;
+#declare F_12 = function { (-ln(1 + abs(x)) * exp(-abs(mod(x, 1.7)))) }
+#declare Seen_12 = rgb <Frac(F_12(1.1, 2.17, -0.11)), Frac(F_12(-0.45, -1.034, 2.158)), Frac(F_12(-2.9, -1.12, 2.397))>;
+#declare F_13 = function { sqrt(abs(((x > 0) & (x < 1)))) }
+#declare Seen_13 = rgb <Frac(F_13(-1.0, -1.3, 3.0)), Frac(F_13(1.2, 3.0, -2.0)), Frac(F_13(-2.537, 1.0, -3.0))>;
+#declare F_14 = function { (ln(1 + abs(-x)) / (1 + abs(((y * K) + max(x, x, z))))) }
+#declare Seen_14 = rgb <Frac(F_14(1.0, -1.755, 0.0)), Frac(F_14(0.057, 2.4, 2.7)), Frac(F_14(0.4, -2.0, 0.0))>;
+#declare F_15 = function(a) { sqrt(abs(-tanh((a + -2.51)))) }
+#declare Seen_15 = rgb <Frac(F_15(0.47)), Frac(F_15(0.4)), Frac(F_15(0.0))>;
+#declare F_16 = function(a) { (sqrt(abs(sqrt(abs(floor(a))))) + ln(1 + abs(-(a + K)))) }
+#declare Seen_16 = rgb <Frac(F_16(-2.62)), Frac(F_16(-0.665)), Frac(F_16(-2.0))>;
+#declare F_17 = function { sqrt(abs((min(pow(abs(y) + 0.1, 1.37), ((-2.5 > 0) | (0.059 < 1)), -x) * int(mod(y, 1.7))))) }
+#declare Seen_17 = rgb <Frac(F_17(-2.5, 1.7, 1.0)), Frac(F_17(2.24, -1.21, -2.834)), Frac(F_17(-0.21, 1.5, 1.016))>;
+#declare F_18 = function(a) { degrees(sum(I, 1, 3, sum(I, 1, 3, a))) / 100 + radians((select(a, a, a, -0.049) + asinh(-0.7))) }
+#declare Seen_18 = rgb <Frac(F_18(-2.36)), Frac(F_18(-2.0)), Frac(F_18(0.83))>;
+#declare F_19 = function { ((exp(-abs((y + z))) > 0) & (((((y > 0) | (y < 1)) > 0) | (exp(-abs(x)) < 1)) < 1)) }
+#declare Seen_19 = rgb <Frac(F_19(-2.12, -0.7, 2.7)), Frac(F_19(0.542, -1.83, 0.56)), Frac(F_19(-0.38, -0.0, -1.813))>;
+#declare F_20 = function(a, b) { min(mod(degrees(((b > 0) | (-0.0 < 1))) / 100 + radians(sqrt(abs(b))), 1.7), ((max(b, a, a) * select(a, b, a, a)) + select(-(-2.0), sum(I, 1, 3, a), degrees(b) / 100 + radians(b), ((b > 0) | (b < 1)))), select(min((a - b), select(a, b, b, b), pow(abs(a) + 0.1, 1.44)), int(atan2(b, -0.5)), degrees(-a) / 100 + radians((b <= b)), pow(abs((a * b)) + 0.1, 2.07))) }
+#declare Seen_20 = rgb <Frac(F_20(1.8, -0.2)), Frac(F_20(2.0, -2.45)), Frac(F_20(-3.0, -2.653))>;
+#declare F_21 = function(a, b) { sum(I, 1, 3, floor(((a > 0) | (b < 1)))) }
+#declare Seen_21 = rgb <Frac(F_21(-2.7, -1.89)), Frac(F_21(2.784, -0.32)), Frac(F_21(1.0, -2.0))>;
+#declare F_22 = function(a, b) { mod(pow(abs(max(abs(b), min(a, K, K), exp(-abs(K)))) + 0.1, 1.55), 1.7) }
+#declare Seen_22 = rgb <Frac(F_22(-1.45, -0.278)), Frac(F_22(-0.0, -2.0)), Frac(F_22(0.0, -2.1))>;
+#declare F_23 = function(a) { (max(mod(sqrt(abs(a)), 1.7), degrees((a + a)) / 100 + radians(sqrt(abs(a))), select(atan2(a, a), -a, (a + a))) > floor(((a - -1.03) + pow(abs(a) + 0.1, 0.38)))) }
+#declare Seen_23 = rgb <Frac(F_23(2.85)), Frac(F_23(-3.0)), Frac(F_23(0.223))>;
+#declare F_24 = function(a, b) { sqrt(abs(pow(abs(pow(abs(a) + 0.1, 2.11)) + 0.1, 0.35))) }
+#declare Seen_24 = rgb <Frac(F_24(1.7, -0.44)), Frac(F_24(0.0, -3.0)), Frac(F_24(1.87, 2.444))>;
+#declare F_25 = function { select(max((select(x, x, y) / (1 + abs(-x))), floor(degrees(x) / 100 + radians(z)), -((0.3 > 0) & (-2.664 < 1))), pow(abs(pow(abs(-y) + 0.1, 0.77)) + 0.1, 2.07), degrees((degrees(-2.988) / 100 + radians(1.374) + (y - z))) / 100 + radians(atan2((z * x), atan2(1.99, x)))) }
+#declare Seen_25 = rgb <Frac(F_25(-1.01, 0.878, 1.382)), Frac(F_25(-2.0, 2.629, -1.151)), Frac(F_25(2.9, -2.063, -0.074))>;
+#declare F_26 = function { min(exp(-abs(x)), sin(y), atan2(z, z)) }
+#declare Seen_26 = rgb <Frac(F_26(-2.129, -2.483, -1.16)), Frac(F_26(-2.83, -1.0, -1.3)), Frac(F_26(1.16, 1.9, -2.445))>;
+#declare F_27 = function { pow(abs((K - z)) + 0.1, 1.87) }
+#declare Seen_27 = rgb <Frac(F_27(-3.0, -2.97, -0.0)), Frac(F_27(-2.275, 2.0, -0.347)), Frac(F_27(-0.09, 2.25, -2.43))>;
+#declare F_28 = function(a, b) { pow(abs(((exp(-abs(sqrt(abs(b)))) > 0) & (((-a > 0) & (((1.71 > 0) & (b < 1)) < 1)) < 1))) + 0.1, 0.52) }
+#declare Seen_28 = rgb <Frac(F_28(-0.79, -0.478)), Frac(F_28(2.712, 2.717)), Frac(F_28(-1.5, -0.04))>;
+#declare F_29 = function { (pow(abs(z) + 0.1, 0.62) * (z - x)) }
+#declare Seen_29 = rgb <Frac(F_29(-0.3, 2.683, -2.0)), Frac(F_29(-1.0, 2.0, -2.0)), Frac(F_29(0.4, -1.0, -2.088))>;
+#declare F_30 = function { abs(sum(I, 1, 3, -(x <= y))) }
+#declare Seen_30 = rgb <Frac(F_30(1.0, -1.0, -0.0)), Frac(F_30(-0.45, -2.7, -1.036)), Frac(F_30(2.55, -0.498, -2.89))>;
+#declare F_31 = function(a, b) { atan2(sqrt(abs((2.9 / (1 + abs(-2.0))))), (sum(I, 1, 3, a) < atan(b))) }
+#declare Seen_31 = rgb <Frac(F_31(-2.0, 1.75)), Frac(F_31(2.0, -1.0)), Frac(F_31(-0.97, -0.078))>;
+#declare F_32 = function { -sqrt(abs(atan2(z, y))) }
+#declare Seen_32 = rgb <Frac(F_32(-1.96, -1.0, 2.5)), Frac(F_32(0.6, 1.0, 2.772)), Frac(F_32(2.1, -2.8, -2.0))>;
+#declare F_33 = function(a, b) { ln(1 + abs(tanh(-1.0))) }
+#declare Seen_33 = rgb <Frac(F_33(-0.97, 1.0)), Frac(F_33(3.0, -0.485)), Frac(F_33(-0.61, 0.502))>;
+#declare F_34 = function { degrees(((x - x) - mod(y, 1.7))) / 100 + radians(((z / (1 + abs(z))) + -z)) }
+#declare Seen_34 = rgb <Frac(F_34(1.661, -0.9, -0.69)), Frac(F_34(-1.0, 0.59, 3.0)), Frac(F_34(3.0, -2.0, -1.91))>;
+#declare F_35 = function { -((2.24 < y) - atan2(y, z)) }
+#declare Seen_35 = rgb <Frac(F_35(-2.782, 0.5, -1.0)), Frac(F_35(0.067, 0.63, -0.899)), Frac(F_35(1.0, 1.2, -1.0))>;
+#declare F_36 = function(a) { pow(abs(select((K / (1 + abs(K))), degrees(K) / 100 + radians(K), atan2(K, a))) + 0.1, 2.39) }
+#declare Seen_36 = rgb <Frac(F_36(-0.36)), Frac(F_36(-0.38)), Frac(F_36(-1.0))>;
+#declare F_37 = function { mod((x / (1 + abs(x))), 1.7) }
+#declare Seen_37 = rgb <Frac(F_37(1.4, 3.0, 1.84)), Frac(F_37(-1.15, 3.0, 2.0)), Frac(F_37(0.79, -2.16, 1.8))>;
+#declare F_38 = function { atan2(((1.8 > 0) & (z < 1)), (x * y)) }
+#declare Seen_38 = rgb <Frac(F_38(-1.11, 3.0, -1.7)), Frac(F_38(-0.82, 2.035, -1.834)), Frac(F_38(-3.0, -3.0, 1.0))>;
+#declare F_39 = function(a) { atan2(atan2(max(a, a, a), (a / (1 + abs(a)))), (max(a, a, a) / (1 + abs(exp(-abs(2.0)))))) }
+#declare Seen_39 = rgb <Frac(F_39(-1.87)), Frac(F_39(-2.0)), Frac(F_39(-1.53))>;
+#declare F_40 = function(a) { mod((degrees((a > a)) / 100 + radians(select(a, 1.288, a, -1.7)) > sum(I, 1, 3, ln(1 + abs(-3.0)))), 1.7) }
+#declare Seen_40 = rgb <Frac(F_40(1.001)), Frac(F_40(0.744)), Frac(F_40(1.02))>;
+#declare F_41 = function(a) { ((degrees(ln(1 + abs(sum(I, 1, 3, a)))) / 100 + radians(sum(I, 1, 3, ((I > 0) & (I < 1)))) > 0) | (sqrt(abs(select((a - 1.3), -a, sum(I, 1, 3, I), select(2.541, -2.61, a, a)))) < 1)) }
+#declare Seen_41 = rgb <Frac(F_41(-1.0)), Frac(F_41(-1.8)), Frac(F_41(-0.0))>;
+#declare F_42 = function(a, b) { ((ln(1 + abs(2.69)) / (1 + abs(cos(0.2)))) < (sum(I, 1, 3, b) * (0.922 * a))) }
+#declare Seen_42 = rgb <Frac(F_42(1.99, 2.71)), Frac(F_42(1.6, 0.92)), Frac(F_42(2.535, -1.93))>;
+#declare F_43 = function(a, b) { exp(-abs(select(b, a, a))) }
+#declare Seen_43 = rgb <Frac(F_43(-2.5, -1.25)), Frac(F_43(-2.0, 0.227)), Frac(F_43(0.229, 2.0))>;
+#declare F_44 = function(a, b) { (((1.44 / (1 + abs(b))) - (b / (1 + abs(2.0)))) * abs(sum(I, 1, 3, a))) }
+#declare Seen_44 = rgb <Frac(F_44(-0.3, -0.0)), Frac(F_44(2.0, -2.3)), Frac(F_44(0.4, -2.339))>;
+#declare F_45 = function { (mod(atan2(z, z), 1.7) / (1 + abs(mod(atan2(z, x), 1.7)))) }
+#declare Seen_45 = rgb <Frac(F_45(-2.89, -1.5, -2.0)), Frac(F_45(-0.83, 1.9, -1.77)), Frac(F_45(-0.108, -1.8, 3.0))>;
+#declare F_46 = function(a, b) { (mod((K * a), 1.7) * sum(I, 1, 3, -b)) }
+#declare Seen_46 = rgb <Frac(F_46(1.69, -0.784)), Frac(F_46(0.34, -0.0)), Frac(F_46(-1.138, -1.99))>;
+#declare F_47 = function { atan2(atan2(exp(-abs(z)), sum(I, 1, 3, I)), (((x > 0) | (x < 1)) + (x - x))) }
+#declare Seen_47 = rgb <Frac(F_47(1.65, -1.564, 1.89)), Frac(F_47(-1.7, 2.606, -0.0)), Frac(F_47(1.328, 1.59, 2.39))>;
+#declare F_48 = function { (floor(-3.0) - sqrt(abs(-3.0))) }
+#declare Seen_48 = rgb <Frac(F_48(-1.85, 0.1, 1.196)), Frac(F_48(-2.6, 2.66, -1.7)), Frac(F_48(3.0, 1.01, -0.787))>;
+#declare F_49 = function(a) { (sqrt(abs(sqrt(abs(((a > 0) & (a < 1)))))) - (ln(1 + abs((a + a))) - (pow(abs(-0.214) + 0.1, 1.17) * exp(-abs(a))))) }
+#declare Seen_49 = rgb <Frac(F_49(2.0)), Frac(F_49(0.3)), Frac(F_49(1.455))>;
+#declare Chain = function(a) { F_0(a) + F_1(a, a) * F_2(a, a, a) }
+#declare Seen_Chain = rgb <Frac(Chain(0.3)), Frac(Chain(-1.2)), Frac(Chain(2.5))>;
+#macro Twice() (2 * a) #end
+#declare Macro_Body = function(a) { Twice() + Twice() * a }
+#declare Seen_Macro = rgb <Frac(Macro_Body(0.1)), Frac(Macro_Body(0.7)), Frac(Macro_Body(-0.45))>;
