@@ -15,6 +15,9 @@
 namespace tintdeck::povray {
 namespace {
 
+// A body longer than this many tokens is refused rather than held.
+constexpr std::size_t kMostBodyTokens = std::size_t{1} << 20;
+
 // What a body may begin with that makes it more than a float function.
 constexpr std::array<std::string_view, 6> kUnmodelled = {"pigment",   "pattern",  "spline",
                                                          "transform", "internal", "image_map"};
@@ -28,35 +31,16 @@ bool IsMachineFunction(Function function) {
 
 class FunctionCompiler {
  public:
-  FunctionCompiler(Interpreter& in, UserFunction& function) : in_(in), f_(function) {}
-
-  void Parameters() {
-    if (!in_.Peek().IsSymbol('(')) {
-      names_ = {{"x", 0}, {"y", 1}, {"z", 2}};
-      aliases_ = true;
-      return;
-    }
-    in_.Next();
-    for (;;) {
-      const Tok name = in_.Next();
-      if (!name.Is(TokenKind::Name)) Refuse("no name among a function's parameters");
-      const std::string_view text = name.Text();
-      if (in_.IsReservedWord(text) && text != "x" && text != "y" && text != "z" && text != "u" &&
-          text != "v") {
-        Refuse("a keyword of the language as a function's parameter");
-      }
-      names_.emplace_back(name.Text(), static_cast<int32_t>(names_.size()));
-      const Tok separator = in_.Next();
-      if (separator.IsSymbol(')')) break;
-      if (!separator.IsSymbol(',')) Refuse("no ',' between a function's parameters");
-    }
-  }
+  using Names = std::vector<std::pair<std::string, int32_t>>;  // and their slots
+  FunctionCompiler(Interpreter& in, UserFunction& function, Names parameters, bool aliases,
+                   const std::vector<Tok>& body)
+      : in_(in), f_(function), names_(std::move(parameters)), aliases_(aliases), body_(body) {}
 
   // The body between its braces; true when it is a float function.
   bool Body() {
     f_.parameters = static_cast<int>(names_.size());
     f_.slots = f_.parameters;
-    const Tok& first = in_.Peek();
+    const Tok& first = Look();
     for (std::string_view word : kUnmodelled) {
       if (first.Is(TokenKind::Name, word)) {
         f_.unmodelled = word == "internal" ? "one of the renderer's internal functions"
@@ -65,6 +49,7 @@ class FunctionCompiler {
       }
     }
     Or();
+    if (at_ < body_.size()) Refuse("unexpected ", Shown(Look().Text()), " in a function");
     return true;
   }
 
@@ -89,8 +74,8 @@ class FunctionCompiler {
       ~Nesting() { --depth; }
     } nesting(in_.expressionDepth_);
     And();
-    while (in_.Peek().IsSymbol('|')) {
-      in_.Next();
+    while (Look().IsSymbol('|')) {
+      Take();
       And();
       EmitBinary('|');
     }
@@ -98,8 +83,8 @@ class FunctionCompiler {
 
   void And() {
     Comparison();
-    while (in_.Peek().IsSymbol('&')) {
-      in_.Next();
+    while (Look().IsSymbol('&')) {
+      Take();
       Comparison();
       EmitBinary('&');
     }
@@ -108,17 +93,17 @@ class FunctionCompiler {
   void Comparison() {
     Sum();
     for (;;) {
-      const Tok& next = in_.Peek();
+      const Tok& next = Look();
       char op = 0;
       if (next.IsSymbol('<') || next.IsSymbol('>') || next.IsSymbol('=') || next.IsSymbol('!')) {
         op = next.Text()[0];
       }
       if (op == 0) return;
-      in_.Next();
+      Take();
       if (op == '!') {
-        if (!in_.Next().IsSymbol('=')) Refuse("no '=' after '!' in a function");
-      } else if (op != '=' && in_.Peek().IsSymbol('=')) {
-        in_.Next();
+        if (!Take().IsSymbol('=')) Refuse("no '=' after '!' in a function");
+      } else if (op != '=' && Look().IsSymbol('=')) {
+        Take();
         op = op == '<' ? 'l' : 'g';
       }
       Sum();
@@ -128,8 +113,8 @@ class FunctionCompiler {
 
   void Sum() {
     Product();
-    while (in_.Peek().IsSymbol('+') || in_.Peek().IsSymbol('-')) {
-      const char op = in_.Next().Text()[0];
+    while (Look().IsSymbol('+') || Look().IsSymbol('-')) {
+      const char op = Take().Text()[0];
       Product();
       EmitBinary(op);
     }
@@ -137,8 +122,8 @@ class FunctionCompiler {
 
   void Product() {
     Unary();
-    while (in_.Peek().IsSymbol('*') || in_.Peek().IsSymbol('/')) {
-      const char op = in_.Next().Text()[0];
+    while (Look().IsSymbol('*') || Look().IsSymbol('/')) {
+      const char op = Take().Text()[0];
       const std::size_t divisor = f_.steps.size();
       Unary();
       // The renderer refuses a division by a written zero.
@@ -153,9 +138,9 @@ class FunctionCompiler {
   // One sign at most: the renderer refuses "--a".
   void Unary() {
     bool negative = false;
-    if (in_.Peek().IsSymbol('+') || in_.Peek().IsSymbol('-')) {
-      negative = in_.Next().Text()[0] == '-';
-      if (in_.Peek().IsSymbol('+') || in_.Peek().IsSymbol('-')) {
+    if (Look().IsSymbol('+') || Look().IsSymbol('-')) {
+      negative = Take().Text()[0] == '-';
+      if (Look().IsSymbol('+') || Look().IsSymbol('-')) {
         Refuse("two signs in a row in a function");
       }
     }
@@ -174,7 +159,7 @@ class FunctionCompiler {
   }
 
   void Operand() {
-    const Tok tok = in_.Next();
+    const Tok tok = Take();
     if (tok.Is(TokenKind::Number)) {
       if (tok.Text().size() > 255) Refuse("a number too long to read");
       Constant(ParseNumber(tok.Text()));
@@ -249,13 +234,13 @@ class FunctionCompiler {
   void Call(std::string_view name, int fewest, int most, Finish finish) {
     Expect('(');
     int count = 0;
-    if (in_.Peek().IsSymbol(')')) {
-      in_.Next();
+    if (Look().IsSymbol(')')) {
+      Take();
     } else {
       for (;;) {
         if (++count > most) Refuse("too many values for ", name);
         Or();
-        const Tok separator = in_.Next();
+        const Tok separator = Take();
         if (separator.IsSymbol(')')) break;
         if (!separator.IsSymbol(',')) Refuse("no ',' or ')' in the call of ", Shown(name));
       }
@@ -271,7 +256,7 @@ class FunctionCompiler {
   // its own while the term is read.
   void Loop(bool product) {
     Expect('(');
-    const Tok counter = in_.Next();
+    const Tok counter = Take();
     if (!counter.Is(TokenKind::Name)) Refuse("no counter in sum or prod");
     Expect(',');
     Or();
@@ -297,39 +282,59 @@ class FunctionCompiler {
   }
 
   void Expect(char symbol) {
-    const Tok tok = in_.Next();
+    const Tok tok = Take();
     if (tok.Is(TokenKind::End)) Refuse("the function goes on past the end of the file");
     if (!tok.IsSymbol(symbol)) Refuse("unexpected ", Shown(tok.Text()), " in a function");
   }
 
+  // The body's tokens, taken in turn; End after the last.
+  const Tok& Look() const { return at_ < body_.size() ? body_[at_] : in_.end_; }
+  Tok Take() { return at_ < body_.size() ? body_[at_++] : in_.end_; }
+
   Interpreter& in_;
   UserFunction& f_;
-  std::vector<std::pair<std::string, int32_t>> names_;  // parameters, then the counters open, and
-                                                        // their slots
+  Names names_;  // parameters, then the counters open
   bool aliases_ = false;
+  const std::vector<Tok>& body_;
+  std::size_t at_ = 0;
 };
 
-// After the word function: its parameters and its body in braces. A body
-// that cannot be read is read through to its closing brace.
+// After the word function: its parameters and its body in braces, the
+// body's tokens taken from the stream (its directives and macros run) and
+// then compiled, which reads nothing more.
 Value Interpreter::FunctionDeclaration() {
-  auto function = std::make_shared<UserFunction>();
-  FunctionCompiler compiler(*this, *function);
-  compiler.Parameters();
-  if (!Next().IsSymbol('{')) Refuse("no '{' after function");
-  int depth = 1;
-  try {
-    if (compiler.Body()) {
-      const Tok end = Next();
-      if (!end.IsSymbol('}')) Refuse("unexpected ", Shown(end.Text()), " in a function");
-      depth = 0;
+  FunctionCompiler::Names parameters;
+  const bool aliases = !Peek().IsSymbol('(');
+  if (aliases) {
+    parameters = {{"x", 0}, {"y", 1}, {"z", 2}};
+  } else {
+    Next();
+    for (;;) {
+      const Tok name = Next();
+      if (!name.Is(TokenKind::Name)) Refuse("no name among a function's parameters");
+      const std::string_view text = name.Text();
+      if (IsReservedWord(text) && text != "x" && text != "y" && text != "z" && text != "u" &&
+          text != "v") {
+        Refuse("a keyword of the language as a function's parameter");
+      }
+      parameters.emplace_back(text, static_cast<int32_t>(parameters.size()));
+      const Tok separator = Next();
+      if (separator.IsSymbol(')')) break;
+      if (!separator.IsSymbol(',')) Refuse("no ',' between a function's parameters");
     }
-  } catch (const NoValue&) {
-    // A brace taken already closes the body.
-    if (pending_.empty() && last_.IsSymbol('}')) depth = 0;
-    PassOverFunctionBody(depth);
-    throw;
   }
-  PassOverFunctionBody(depth);
+  if (!Next().IsSymbol('{')) Refuse("no '{' after function");
+  std::vector<Tok> body;
+  for (int depth = 1;;) {
+    const Tok tok = Next();
+    if (tok.Is(TokenKind::End)) Refuse("the function goes on past the end of the file");
+    depth += tok.IsSymbol('{') ? 1 : tok.IsSymbol('}') ? -1 : 0;
+    if (depth == 0) break;
+    if (body.size() == kMostBodyTokens) Refuse("a function longer than the reader keeps");
+    body.push_back(tok);
+  }
+  auto function = std::make_shared<UserFunction>();
+  FunctionCompiler(*this, *function, std::move(parameters), aliases, body).Body();
   names_.Grow(function->Bytes());
   Value value;
   value.kind = ValueKind::Other;
@@ -342,14 +347,6 @@ Value Interpreter::FunctionDeclaration() {
 std::shared_ptr<const UserFunction> Interpreter::FunctionOf(const Value& value) const {
   if (!value.IsFunction()) return nullptr;
   return functions_[static_cast<std::size_t>(value.c[0])];
-}
-
-void Interpreter::PassOverFunctionBody(int depth) {
-  while (depth > 0) {
-    const Tok tok = Next();
-    if (tok.Is(TokenKind::End)) return;
-    depth += tok.IsSymbol('{') ? 1 : tok.IsSymbol('}') ? -1 : 0;
-  }
 }
 
 }  // namespace tintdeck::povray

@@ -214,7 +214,6 @@ class Interpreter {
   // the reading, their bytes counted as the names' are.
   Value FunctionDeclaration();
   std::shared_ptr<const UserFunction> FunctionOf(const Value& value) const;
-  void PassOverFunctionBody(int depth);
   bool FileExists(const std::string& name, const Tok& asking);
 
   // expressions.cpp helpers live in the expression reader.
