@@ -31,9 +31,10 @@ constexpr const char* kDetails =
 int main(int argc, char** argv) {
   using namespace tintdeck;
   ReserveStandardDescriptors();
+  TakeBrokenPipesAsWriteErrors();
   CommandLine line("tintdeck", "[OPTION]... [FILE]...", kSummary, kDetails);
   if (const std::optional<int> status = line.Read(argc, argv, std::cout, std::cerr)) {
-    return *status;
+    return StatusAfterMessages("tintdeck", *status, std::cout);
   }
   ProgramSettings settings = line.settings;
   settings.messages = &std::cerr;
@@ -48,5 +49,5 @@ int main(int argc, char** argv) {
   });
   // Everything is given back by now: window, sound card, terminal.
   if (host.EndSignal() != 0) return EndAsSignalled(host.EndSignal());
-  return status;
+  return StatusAfterMessages("tintdeck", status, std::cout);
 }

@@ -6,6 +6,9 @@
 #include "program/program.hpp"
 
 int main(int argc, char** argv) {
-  tintdeck::ReserveStandardDescriptors();
-  return tintdeck::RecorderMain(argc, argv, std::cout, std::cerr, tintdeck::RunProgram);
+  using namespace tintdeck;
+  ReserveStandardDescriptors();
+  TakeBrokenPipesAsWriteErrors();
+  const int status = RecorderMain(argc, argv, std::cout, std::cerr, RunProgram);
+  return StatusAfterMessages("tintdeck-record", status, std::cout);
 }

@@ -276,6 +276,67 @@ TEST(CommandLines, HelpAndVersionThatCannotBeWrittenFail) {
   }
 }
 
+// A reader gone from a pipe is a write error as a full disk is, never a death
+// by SIGPIPE: --help and --version say so on standard error; a run whose
+// messages did not reach standard error goes on to its end and writes its
+// files, then says so in one line on standard output, its status 1 unless the
+// run ended with an error's number.
+TEST(CommandLines, ABrokenPipeIsAWriteErrorOfEitherOutput) {
+  struct PipeCase {
+    std::string binary;
+    std::vector<std::string> arguments;
+    int brokenOn;
+    int status;
+    std::string out;
+    std::string errors;
+  };
+  const std::string viewerLost = "tintdeck: write error on standard error: Broken pipe\n";
+  const std::string recorderLost = "tintdeck-record: write error on standard error: Broken pipe\n";
+  const PipeCase cases[] = {
+      {TINTDECK_BINARY, {"--help"}, 1, 1, "", "tintdeck: write error: Broken pipe\n"},
+      {TINTDECK_BINARY, {"--version"}, 1, 1, "", "tintdeck: write error: Broken pipe\n"},
+      {TINTDECK_RECORD_BINARY, {"--help"}, 1, 1, "", "tintdeck-record: write error: Broken pipe\n"},
+      {TINTDECK_BINARY, {"--modern", "lib.inc"}, 2, 1, viewerLost, ""},
+      {TINTDECK_BINARY, {"missing.inc"}, 2, 53, viewerLost, ""},
+      {TINTDECK_BINARY, {"--bogus"}, 2, 2, viewerLost, ""},
+      {TINTDECK_BINARY, {"--help"}, 2, 0, "Usage: tintdeck", ""},
+      {TINTDECK_RECORD_BINARY,
+       {"--out", "out", "--modern", "--palette", "lib.gpl", "lib.inc"},
+       2,
+       1,
+       recorderLost,
+       ""},
+  };
+  for (const PipeCase& c : cases) {
+    SCOPED_TRACE(c.binary + " " + ::testing::PrintToString(c.arguments) + " broken " +
+                 std::to_string(c.brokenOn));
+    const ProcessFolder folder;
+    folder.Write("lib.inc", "#declare Red = rgb <1, 0, 0>;\n#declare T = version;\n");
+    const ProcessOutcome outcome =
+        RunProcess({.binary = c.binary,
+                    .arguments = c.arguments,
+                    .directory = folder.Path(),
+                    .environment = {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}},
+                    .input = "\x1b\x1b\x1b",
+                    .brokenPipeOn = c.brokenOn});
+    EXPECT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_EQ(outcome.out.substr(0, c.out.size()), c.out);
+    if (c.status != 0) {
+      EXPECT_EQ(outcome.out, c.out);
+    }
+    EXPECT_EQ(outcome.errors, c.errors);
+  }
+  const ProcessFolder folder;
+  folder.Write("lib.inc", "#declare Red = rgb <1, 0, 0>;\n");
+  RunProcess({.binary = TINTDECK_RECORD_BINARY,
+              .arguments = {"--out", "out", "--modern", "--palette", "lib.gpl", "lib.inc"},
+              .directory = folder.Path(),
+              .input = "\x1b\x1b",
+              .brokenPipeOn = 2});
+  EXPECT_NE(testing::ReadWhole(folder.Path() / "lib.gpl").find("Red"), std::string::npos);
+}
+
 // A launcher may close standard output and error: what the program opens
 // then must not take their numbers, and the run ends as it would with them
 // open, its messages going nowhere.

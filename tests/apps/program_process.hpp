@@ -45,6 +45,8 @@ struct ProcessRun {
   bool outputsClosed = false;
   // A file or device standard output goes to instead (/dev/full), when not empty.
   std::string outputTo{};
+  // Standard output (1) or error (2) a pipe whose reader has gone (head -1).
+  std::optional<int> brokenPipeOn{};
 };
 
 struct ProcessOutcome {
@@ -77,6 +79,11 @@ inline ProcessOutcome RunProcess(const ProcessRun& run) {
       close(1);
       close(2);
     }
+    if (int broken[2]; run.brokenPipeOn && pipe(broken) == 0) {
+      close(broken[0]);
+      dup2(broken[1], *run.brokenPipeOn);
+      close(broken[1]);
+    }
     // SDL's drivers keep memory the leak checker would report; the rest is checked.
     const char* asan = getenv("ASAN_OPTIONS");
     setenv("ASAN_OPTIONS", (std::string(asan != nullptr ? asan : "") + ":detect_leaks=0").c_str(),
@@ -86,7 +93,7 @@ inline ProcessOutcome RunProcess(const ProcessRun& run) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    for (const int end : {SIGINT, SIGTERM, SIGHUP}) signal(end, SIG_DFL);
+    for (const int end : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) signal(end, SIG_DFL);
     if (run.ignoredAtStart) signal(*run.ignoredAtStart, SIG_IGN);
     std::vector<char*> argv{const_cast<char*>(run.binary.c_str())};
     for (const std::string& argument : run.arguments) {

@@ -3,10 +3,14 @@
 #include "hosts/command_line/standard_streams.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <iostream>
 
 namespace tintdeck {
 
@@ -29,6 +33,25 @@ std::optional<int> WriteErrorOf(std::string_view program, TextSink out, TextSink
   if (reason != 0) errors << ": " << std::strerror(reason);
   errors << "\n";
   return kWriteErrorStatus;
+}
+
+void TakeBrokenPipesAsWriteErrors() {
+  signal(SIGPIPE, SIG_IGN);
+}
+
+int StatusAfterMessages(std::string_view program, int status, TextSink out) {
+  // The program's own words go through std::cerr, the libraries' through stdio.
+  if (!std::cerr.fail() && std::ferror(stderr) == 0) return status;
+  out << program << ": write error on standard error";
+  // A pipe nobody reads any more says so when polled; the reason of any other
+  // failure is gone by now.
+  pollfd watched{STDERR_FILENO, POLLOUT, 0};
+  if (poll(&watched, 1, 0) == 1 && (watched.revents & POLLERR) != 0) {
+    out << ": " << std::strerror(EPIPE);
+  }
+  out << "\n";
+  out.Flush();
+  return status == 0 ? kWriteErrorStatus : status;
 }
 
 }  // namespace tintdeck

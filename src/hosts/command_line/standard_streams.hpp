@@ -25,4 +25,15 @@ void ReserveStandardDescriptors();
 // clears errno before it writes.
 std::optional<int> WriteErrorOf(std::string_view program, TextSink out, TextSink errors);
 
+// A reader gone from a pipe (head -1, a closed terminal) makes a write fail
+// with "Broken pipe" as a full disk makes it fail, instead of killing the
+// program by SIGPIPE before it has written its files or given back the window.
+void TakeBrokenPipesAsWriteErrors();
+
+// The status a run leaves with once it is over. When something it said on
+// standard error did not reach it, the run is no success: one line on out
+// says so ("program: write error on standard error: Broken pipe") and a
+// status of 0 becomes kWriteErrorStatus; an error's number stays.
+int StatusAfterMessages(std::string_view program, int status, TextSink out);
+
 }  // namespace tintdeck
