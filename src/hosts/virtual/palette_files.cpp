@@ -16,6 +16,7 @@
 #include "hosts/virtual/palette_sheet.hpp"
 #include "hosts/virtual/palette_text.hpp"
 #include "hosts/virtual/png_file.hpp"
+#include "machine/temporary_files.hpp"
 
 namespace tintdeck {
 namespace {
@@ -81,6 +82,7 @@ void WriteBeside(const std::string& path, const std::function<void(std::ostream&
   const int fd = OpenBeside(path, temporary);
   if (fd < 0) Refuse(path, errno);
   close(fd);
+  TemporaryFile held(temporary);
   int error = 0;
   errno = 0;
   try {
@@ -95,6 +97,7 @@ void WriteBeside(const std::string& path, const std::function<void(std::ostream&
     throw std::runtime_error("cannot write " + path + ": " + failure.what());
   }
   if (error == 0 && std::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+  if (error == 0) held.Renamed();
   if (error != 0) {
     unlink(temporary.c_str());
     Refuse(path, error);
