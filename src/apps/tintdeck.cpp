@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
   TakeBrokenPipesAsWriteErrors();
   CommandLine line("tintdeck", "[OPTION]... [FILE]...", kSummary, kDetails);
   if (const std::optional<int> status = line.Read(argc, argv, std::cout, std::cerr)) {
-    return StatusAfterMessages("tintdeck", *status, std::cout);
+    return StatusAfterMessages("tintdeck", *status, std::cout, std::cerr);
   }
   ProgramSettings settings = line.settings;
   settings.messages = &std::cerr;
@@ -49,5 +49,5 @@ int main(int argc, char** argv) {
   });
   // Everything is given back by now: window, sound card, terminal.
   if (host.EndSignal() != 0) return EndAsSignalled(host.EndSignal());
-  return StatusAfterMessages("tintdeck", status, std::cout);
+  return StatusAfterMessages("tintdeck", status, std::cout, std::cerr);
 }

@@ -12,5 +12,5 @@ int main(int argc, char** argv) {
   TakeBrokenPipesAsWriteErrors();
   RemoveTemporaryFilesOnEndSignals();
   const int status = RecorderMain(argc, argv, std::cout, std::cerr, RunProgram);
-  return StatusAfterMessages("tintdeck-record", status, std::cout);
+  return StatusAfterMessages("tintdeck-record", status, std::cout, std::cerr);
 }

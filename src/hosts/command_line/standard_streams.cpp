@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 
 namespace tintdeck {
 
@@ -39,9 +38,9 @@ void TakeBrokenPipesAsWriteErrors() {
   signal(SIGPIPE, SIG_IGN);
 }
 
-int StatusAfterMessages(std::string_view program, int status, TextSink out) {
-  // The program's own words go through std::cerr, the libraries' through stdio.
-  if (!std::cerr.fail() && std::ferror(stderr) == 0) return status;
+int StatusAfterMessages(std::string_view program, int status, TextSink out, TextSink errors) {
+  // The program's own words go through errors, the libraries' through stdio.
+  if (errors.Flush() && std::ferror(stderr) == 0) return status;
   out << program << ": write error on standard error";
   // A pipe nobody reads any more says so when polled; the reason of any other
   // failure is gone by now.

@@ -31,9 +31,10 @@ std::optional<int> WriteErrorOf(std::string_view program, TextSink out, TextSink
 void TakeBrokenPipesAsWriteErrors();
 
 // The status a run leaves with once it is over. When something it said on
-// standard error did not reach it, the run is no success: one line on out
-// says so ("program: write error on standard error: Broken pipe") and a
-// status of 0 becomes kWriteErrorStatus; an error's number stays.
-int StatusAfterMessages(std::string_view program, int status, TextSink out);
+// standard error (errors, or the C library's stderr) did not reach it, the run
+// is no success: one line on out says so ("program: write error on standard
+// error: Broken pipe") and a status of 0 becomes kWriteErrorStatus; an
+// error's number stays.
+int StatusAfterMessages(std::string_view program, int status, TextSink out, TextSink errors);
 
 }  // namespace tintdeck
