@@ -2,6 +2,7 @@
 // audio device, or virtual time for tests and the recorder.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -39,6 +40,12 @@ class Host {
 
   // Raises EndRequested when an end was asked for; for long file reads.
   virtual void CheckEndRequest() = 0;
+
+  // What a request to end sets, for work that never waits and cannot afford a
+  // call (a reading's steps): it looks at the flag now and then and raises
+  // EndRequested once it holds. None where an end is heard only in the host's
+  // calls.
+  virtual const std::atomic<bool>* EndRequestFlag() const { return nullptr; }
 
   // The program has waited this long for a file's data (a pipe that nobody
   // has written to yet); called every few milliseconds while it waits. A host

@@ -78,7 +78,10 @@ int SdlHost::Run(const std::function<int(Machine&)>& program) {
   // One after the other on this thread: starting SDL's subsystems changes its
   // shared hints and counts, which no other thread may touch meanwhile.
   displayOpen_ = display_.Open(options_.title);
-  if (displayOpen_) wakeEvent_ = SDL_RegisterEvents(1);
+  if (displayOpen_) {
+    wakeEvent_ = SDL_RegisterEvents(1);
+    AttachXConnection();
+  }
   audio_.Open();
   {
     auto lock = machine_.Lock();
@@ -98,9 +101,48 @@ int SdlHost::Run(const std::function<int(Machine&)>& program) {
   timer_->Stop();
   audio_.Close();
   timer_.reset();
+  xConnection_.Detach();
+  // A window the server refused is not given back through it, which would
+  // only be refused again: ending the process gives it back.
+  if (displayFailed_) {
+    std::fflush(stderr);
+    _exit(kDisplayFailedStatus);
+  }
   display_.Close();
   SDL_Quit();
   return status_;
+}
+
+void SdlHost::AttachXConnection() {
+  // Both are called inside a call into X: they ask nothing more of X or SDL.
+  const auto endForDisplay = [this] {
+    displayFailed_ = true;
+    endRequested_ = true;
+    auto lock = machine_.Lock();
+    changed_.notify_all();
+  };
+  xConnection_.Attach(display_.Window(), {.refused = endForDisplay,
+                                          .lost = [this] { EndWithDisplayLost(); },
+                                          .lostElsewhere =
+                                              [this] {
+                                                auto lock = machine_.Lock();
+                                                stuckInX_ = true;
+                                                changed_.notify_all();
+                                              }});
+}
+
+// Nothing of the window can be given back to a server that is gone, nor
+// anything asked of SDL's video any more: the program ends the one way, and
+// then the process, from here.
+void SdlHost::EndWithDisplayLost() {
+  displayLost_ = true;
+  displayFailed_ = true;
+  endRequested_ = true;
+  auto lock = machine_.Lock();
+  changed_.notify_all();
+  changed_.wait(lock, [this] { return programDone_ || stuckInX_; });
+  std::fflush(stderr);
+  _exit(kDisplayFailedStatus);
 }
 
 void SdlHost::StartProgram(const std::function<int(Machine&)>& program) {
@@ -136,7 +178,7 @@ void SdlHost::RequestEnd() {
 }
 
 void SdlHost::WakeEventLoop() {
-  if (!displayOpen_ || wakeEvent_ == static_cast<uint32_t>(-1)) return;
+  if (!displayOpen_ || wakeEvent_ == static_cast<uint32_t>(-1) || displayLost_) return;
   if (wakePending_.exchange(true)) return;
   SDL_Event event{};
   event.type = wakeEvent_;
@@ -274,7 +316,11 @@ void SdlHost::ShowAndListen() {
       wait = std::chrono::ceil<std::chrono::milliseconds>(kBlinkHalf - intoHalf);
     }
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<int64_t>(wait.count(), 1)))) {
+    if (xConnection_.HoldsKeys()) {
+      // The next keys held back are there to take now.
+      xConnection_.ReleaseHeldKeys();
+      while (SDL_PollEvent(&event)) HandleEvent(event);
+    } else if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<int64_t>(wait.count(), 1)))) {
       HandleEvent(event);
       while (SDL_PollEvent(&event)) HandleEvent(event);
     }

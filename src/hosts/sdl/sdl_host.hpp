@@ -16,6 +16,7 @@
 #include "hosts/sdl/clock.hpp"
 #include "hosts/sdl/display.hpp"
 #include "hosts/sdl/keyboard.hpp"
+#include "hosts/sdl/x_connection.hpp"
 #include "machine/empty_poll_pace.hpp"
 #include "machine/host.hpp"
 #include "machine/machine.hpp"
@@ -57,6 +58,7 @@ class SdlHost final : public Host {
   void WaitUntil(const std::function<bool()>& ready) override;
   void NoteEmptyPoll() override;
   void CheckEndRequest() override;
+  const std::atomic<bool>* EndRequestFlag() const override { return &endRequested_; }
   bool DisplayAvailable() const override { return displayOpen_; }
   bool KeysFromStandardInput() const override { return options_.keysFromStandardInput; }
   std::optional<uint8_t> ReadStandardInputByte() override;
@@ -71,18 +73,24 @@ class SdlHost final : public Host {
   void Press(const PcKey* key);
   void WakeEventLoop();
   void ProgramWaitsOutside(bool outside);
+  void AttachXConnection();
+  [[noreturn]] void EndWithDisplayLost();
 
   SdlHostOptions options_;
   Machine machine_{*this};
   std::condition_variable changed_;  // with machine_.mutex: the machine's state moved on
   std::atomic<bool> endRequested_{false};
   std::atomic<int> endSignal_{0};
-  bool programDone_ = false;  // guarded by machine_.mutex
+  std::atomic<bool> displayFailed_{false};  // the X server refused the window or went away
+  std::atomic<bool> displayLost_{false};    // it went away: nothing more may be asked of SDL
+  bool stuckInX_ = false;                   // guarded by machine_.mutex
+  bool programDone_ = false;                // guarded by machine_.mutex
   int status_ = 0;
   std::thread program_;
 
   Display display_;
   bool displayOpen_ = false;
+  XConnection xConnection_;
   AudioOutput audio_;
   std::unique_ptr<SystemTimer> timer_;
   KeyboardTranslator keyboard_;

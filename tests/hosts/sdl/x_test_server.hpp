@@ -52,6 +52,13 @@ class XServer {
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;
   const std::string& Name() const { return name_; }
+  // The server ends at once, as when it crashes or is killed.
+  void Kill() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
 
  private:
   pid_t pid_ = -1;
@@ -129,6 +136,19 @@ inline void SendKey(::Display* display, ::Window window, KeySym symbol, unsigned
   key.type = press ? KeyPress : KeyRelease;
   XSendEvent(display, window, True, press ? KeyPressMask : KeyReleaseMask,
              reinterpret_cast<XEvent*>(&key));
+}
+
+// What a window manager sends when the window's close button is pressed.
+inline void AskToClose(::Display* display, ::Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XFlush(display);
 }
 
 struct CloseDisplay {
