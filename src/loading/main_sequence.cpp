@@ -6,6 +6,7 @@
 #include "loading/povray_reader/povray_reader.hpp"
 #include "loading/povray_reader/tokens.hpp"
 #include "loading/rendered_gamma.hpp"
+#include "machine/host.hpp"
 #include "services/services.hpp"
 #include "services/text_file/command_tail.hpp"
 #include "services/text_file/failures.hpp"
@@ -79,6 +80,23 @@ void SayWhatWasAssumed(Services& services, const RenderedGamma& gamma) {
   messages.Flush();
 }
 
+// A reading may take seconds: the end asked for meanwhile (the window
+// closed, a signal) ends the program there.
+povray::ReaderLimits HeardLimits(const Services& services) {
+  povray::ReaderLimits limits;
+  limits.endRequested = services.machine.host->EndRequestFlag();
+  return limits;
+}
+
+void ReadHeard(povray::PovrayReader& reader, const std::string& name, std::string text,
+               const povray::PovrayReader::ColourSink& sink) {
+  try {
+    reader.Read(name, std::move(text), sink);
+  } catch (const povray::ReadingInterrupted&) {
+    throw EndRequested{};
+  }
+}
+
 // --as-rendered with today's syntax: the file and its includes are read once
 // beforehand, for the scene's word on its gamma, wherever in the reading it
 // stands. A reading that fails there is read again and fails where it
@@ -87,9 +105,10 @@ void ChooseModernGamma(Services& services, ProgramState& state, const std::strin
                        const std::string& text) {
   povray::DiskFileSource disk;
   povray::PovrayReader reader(
-      disk, povray::LibraryPath(services.settings.home, services.settings.libraryPath));
+      disk, povray::LibraryPath(services.settings.home, services.settings.libraryPath),
+      HeardLimits(services));
   try {
-    reader.Read(name, text, [](const ParseResult&) {});
+    ReadHeard(reader, name, text, [](const ParseResult&) {});
   } catch (const Failure&) {
   }
   const RenderedGamma gamma = ChooseGamma(reader.Gamma(), services.settings.assumedGamma);
@@ -106,11 +125,12 @@ void LoadModernColors(Services& services, ProgramState& state, LoadingStages& st
   if (services.settings.asRendered) ChooseModernGamma(services, state, name, text);
   povray::DiskFileSource disk;
   povray::PovrayReader reader(
-      disk, povray::LibraryPath(services.settings.home, services.settings.libraryPath));
+      disk, povray::LibraryPath(services.settings.home, services.settings.libraryPath),
+      HeardLimits(services));
   // Named as the user typed it, so that its folder is the one its
   // includes lie in.
-  reader.Read(name, std::move(text),
-              [&](const ParseResult& result) { PlaceColor(state, stages, result); });
+  ReadHeard(reader, name, std::move(text),
+            [&](const ParseResult& result) { PlaceColor(state, stages, result); });
   if (const TextSink& messages = services.settings.messages) {
     for (const std::string& note : reader.Notes()) {
       messages << services.settings.name << ": " << note << "\n";

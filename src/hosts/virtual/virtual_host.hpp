@@ -4,6 +4,7 @@
 // system tick, a scripted key. Tests and the recorder drive the program on it.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -133,6 +134,7 @@ class VirtualHost final : public Host {
   void WaitForKeyPress(const std::function<bool()>& ready) override;
   void NoteSleepStarted() override;
   void CheckEndRequest() override;
+  const std::atomic<bool>* EndRequestFlag() const override { return &endRequested_; }
   void NoteWaitingForData(std::chrono::milliseconds waited) override;
   bool DisplayAvailable() const override { return displayAvailable_; }
   bool KeysFromStandardInput() const override { return standardInput_.has_value(); }
@@ -179,7 +181,7 @@ class VirtualHost final : public Host {
   std::optional<std::string> standardInput_;
   std::size_t standardInputRead_ = 0;
   // Ending.
-  bool endRequested_ = false;
+  std::atomic<bool> endRequested_{false};
   std::optional<TimerPeriods> endAt_;
   bool displayAvailable_ = true;
 };

@@ -4,6 +4,7 @@
 // declarations run. Nothing in a file is ever written or run beyond that.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -47,7 +48,15 @@ struct ReaderLimits {
   int64_t mostWork = 150'000'000;  // steps, all files and rounds together
   int mostMacroDepth = 100;        // macro calls in progress, their arguments' too
   int mostIncludeDepth = 32;       // files open, the first one too
+  // Looked at as the work is (every kStepsBetweenLooks steps, a few
+  // milliseconds), so that a long reading still hears the host (a window
+  // closed, a signal): once it holds, the reading stops with
+  // ReadingInterrupted.
+  const std::atomic<bool>* endRequested = nullptr;
 };
+
+// The host asked for the end while a file was read.
+struct ReadingInterrupted {};
 
 // What a scene says of how POV-Ray renders it, as far as the reading went.
 struct SceneGamma {

@@ -93,6 +93,9 @@ void Interpreter::Look() {
     throw EndOfReading{"the file takes more than " + std::to_string(limits_.mostWork) +
                        " steps to read"};
   }
+  if (limits_.endRequested != nullptr && limits_.endRequested->load(std::memory_order_relaxed)) {
+    throw ReadingInterrupted{};
+  }
   nextLook_ = std::min(work_ + kStepsBetweenLooks, limits_.mostWork + 1);
 }
 

@@ -37,7 +37,7 @@ using Clock = std::chrono::steady_clock;
 using testing::CloseDisplay;
 using testing::XServer;
 
-// A reading of some 200 million steps: seconds of processor time, which
+// A reading that runs to the bound of its work: seconds of processor time, which
 // the end asked for must cut short.
 constexpr const char* kLongReading =
     "#declare Gold = rgb <0.8, 0.5, 0.2>;\n"
