@@ -40,7 +40,7 @@ constexpr const char* kDetails =
     "Backspace Space F1..F12), single characters, Shift, and +S to let S seconds pass\n"
     "before the next key. Keys come only from SCRIPT, never from standard input.\n"
     "Exit status: the program's; 2 for a bad command line; 1 when the outputs cannot\n"
-    "be written. See tintdeck-record(1).\n";
+    "be written; 128+N when ended by signal N. See tintdeck-record(1).\n";
 
 // The program's keys wait no longer than this for a key once the script is
 // used up: then the run ends as when redirected standard input runs dry.
