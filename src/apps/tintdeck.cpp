@@ -23,7 +23,8 @@ constexpr const char* kDetails =
     "Keys: the arrows, Home and End move the cursor, Enter paints the preview box,\n"
     "Esc goes on; Alt+Enter toggles full screen. Keys may be piped on standard input.\n"
     "Exit status: 0 after a normal end, the error number after a failure, 2 for a\n"
-    "bad command line, 128+N when ended by signal N. See tintdeck(1).\n";
+    "bad command line, 1 when the window's X server went away or a message could\n"
+    "not be written, 128+N when ended by signal N. See tintdeck(1).\n";
 
 }  // namespace
 }  // namespace tintdeck
