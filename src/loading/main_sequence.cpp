@@ -6,7 +6,6 @@
 #include "loading/povray_reader/povray_reader.hpp"
 #include "loading/povray_reader/tokens.hpp"
 #include "loading/rendered_gamma.hpp"
-#include "machine/host.hpp"
 #include "services/services.hpp"
 #include "services/text_file/command_tail.hpp"
 #include "services/text_file/failures.hpp"
@@ -88,15 +87,6 @@ povray::ReaderLimits HeardLimits(const Services& services) {
   return limits;
 }
 
-void ReadHeard(povray::PovrayReader& reader, const std::string& name, std::string text,
-               const povray::PovrayReader::ColourSink& sink) {
-  try {
-    reader.Read(name, std::move(text), sink);
-  } catch (const povray::ReadingInterrupted&) {
-    throw EndRequested{};
-  }
-}
-
 // --as-rendered with today's syntax: the file and its includes are read once
 // beforehand, for the scene's word on its gamma, wherever in the reading it
 // stands. A reading that fails there is read again and fails where it
@@ -108,7 +98,7 @@ void ChooseModernGamma(Services& services, ProgramState& state, const std::strin
       disk, povray::LibraryPath(services.settings.home, services.settings.libraryPath),
       HeardLimits(services));
   try {
-    ReadHeard(reader, name, text, [](const ParseResult&) {});
+    reader.Read(name, text, [](const ParseResult&) {});
   } catch (const Failure&) {
   }
   const RenderedGamma gamma = ChooseGamma(reader.Gamma(), services.settings.assumedGamma);
@@ -129,8 +119,8 @@ void LoadModernColors(Services& services, ProgramState& state, LoadingStages& st
       HeardLimits(services));
   // Named as the user typed it, so that its folder is the one its
   // includes lie in.
-  ReadHeard(reader, name, std::move(text),
-            [&](const ParseResult& result) { PlaceColor(state, stages, result); });
+  reader.Read(name, std::move(text),
+              [&](const ParseResult& result) { PlaceColor(state, stages, result); });
   if (const TextSink& messages = services.settings.messages) {
     for (const std::string& note : reader.Notes()) {
       messages << services.settings.name << ": " << note << "\n";

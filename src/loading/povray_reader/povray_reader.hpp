@@ -50,13 +50,10 @@ struct ReaderLimits {
   int mostIncludeDepth = 32;       // files open, the first one too
   // Looked at as the work is (every kStepsBetweenLooks steps, a few
   // milliseconds), so that a long reading still hears the host (a window
-  // closed, a signal): once it holds, the reading stops with
-  // ReadingInterrupted.
+  // closed, a signal): once it holds, the reading raises the host's
+  // EndRequested, as a wait would.
   const std::atomic<bool>* endRequested = nullptr;
 };
-
-// The host asked for the end while a file was read.
-struct ReadingInterrupted {};
 
 // What a scene says of how POV-Ray renders it, as far as the reading went.
 struct SceneGamma {
@@ -79,7 +76,8 @@ class PovrayReader {
   // Reads the file of that name (as opened) and text, handing each colour to
   // `sink` as it is declared. May fail with 5, 6 or 13 as the number
   // conversion does, or with 7 when the names or the text outgrow their
-  // bounds; what `sink` raises passes through.
+  // bounds, or with EndRequested once the host asks for the end (see
+  // ReaderLimits); what `sink` raises passes through.
   void Read(std::string name, std::string text, const ColourSink& sink);
 
   int64_t Loaded() const;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "machine/host.hpp"
 #include "services/text_file/failures.hpp"
 
 namespace tintdeck::povray {
@@ -94,7 +95,7 @@ void Interpreter::Look() {
                        " steps to read"};
   }
   if (limits_.endRequested != nullptr && limits_.endRequested->load(std::memory_order_relaxed)) {
-    throw ReadingInterrupted{};
+    throw EndRequested{};
   }
   nextLook_ = std::min(work_ + kStepsBetweenLooks, limits_.mostWork + 1);
 }
