@@ -25,8 +25,9 @@ packages=(
   console-setup-linux
 )
 # The web page: Debian's emscripten, node for its tools and the local server,
-# and terser, which the page's scripts are served compacted by.
-web=(emscripten nodejs node-terser)
+# terser, which the page's scripts are served compacted by, and binaryen,
+# whose optimiser makes the module smaller still.
+web=(emscripten binaryen nodejs node-terser)
 # The Debian package, built as a distribution builds it (debian/).
 package=(debhelper dpkg-dev)
 # The tests, the sanitizers, the fuzzers, the package check and the benchmarks;
