@@ -42,6 +42,11 @@ target_link_options(tintdeck_web PRIVATE
   -sALLOW_MEMORY_GROWTH
   -sMALLOC=emmalloc
   -sTEXTDECODER=2
+  # The module's 64-bit numbers cross to JavaScript as they are, without the
+  # code that splits them in two; the glue reads of Module only what the
+  # host's glue sets (and the embedded file's setting up, preRun).
+  -sWASM_BIGINT
+  -sINCOMING_MODULE_JS_API=print,printErr,stdin,onRuntimeInitialized,preRun
   -sEXPORTED_RUNTIME_METHODS=ccall,FS,UTF8ToString,stringToUTF8
   -sEXPORTED_FUNCTIONS=_tintdeck_run,_tintdeck_key_names,_tintdeck_key_codes,_tintdeck_key_down,_tintdeck_request_end,_tintdeck_waiting_for_key,_tintdeck_key_waits,_tintdeck_present,_tintdeck_frame_info,_tintdeck_audio_start,_tintdeck_audio_fill,_tintdeck_audio_idle,_tintdeck_selection,_tintdeck_outcome_reason,_tintdeck_outcome_failure,_tintdeck_outcome_colours,_tintdeck_failure_text
   "SHELL:--pre-js ${tintdeck_host_glue}"
