@@ -62,18 +62,19 @@ endif()
 
 # The module once more through binaryen's size passes, which find more to
 # fold once Asyncify's rewriting has been optimised, functions of up to six
-# instructions put in place of their calls (fewer than the bodies and calls
-# they replace): 3 KB less as served.
+# instructions put in place of their calls; then its data as one segment
+# (tools/web/join_data.mjs): 3.7 KB less as served.
 find_program(TINTDECK_WASM_OPT wasm-opt REQUIRED)
+find_program(TINTDECK_NODE node REQUIRED)
 add_custom_command(TARGET tintdeck_web POST_BUILD
   COMMAND ${TINTDECK_WASM_OPT} -Oz --converge --always-inline-max-function-size 6 --mvp-features
           ${TINTDECK_WEB_OUT}/tintdeck.wasm
           -o ${TINTDECK_WEB_OUT}/tintdeck.wasm
+  COMMAND ${TINTDECK_NODE} ${PROJECT_SOURCE_DIR}/tools/web/join_data.mjs ${TINTDECK_WEB_OUT}/tintdeck.wasm
   VERBATIM)
 
 # Each script is served as tools/web/minify.mjs writes it, with Debian's
 # terser, which node finds in Debian's folder of node modules.
-find_program(TINTDECK_NODE node REQUIRED)
 set(TINTDECK_NODE_MODULES /usr/share/nodejs CACHE PATH "Where node finds terser")
 set(tintdeck_minify ${CMAKE_COMMAND} -E env NODE_PATH=${TINTDECK_NODE_MODULES} ${TINTDECK_NODE}
     ${PROJECT_SOURCE_DIR}/tools/web/minify.mjs)
