@@ -55,6 +55,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tintdeck_run(const char* commandLine) {
   }
   ProgramSettings settings = line.settings;
   settings.messages = &standardError;
+  settings.placeAfterReading = true;
   const std::string typed = line.TypedTail();
   return RunInPage([&](Machine& machine) {
     Services services(machine, typed, settings);

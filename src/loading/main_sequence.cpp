@@ -2,6 +2,9 @@
 // palette slots and grid cells page by page, and the end of the file.
 #include "loading/main_sequence.hpp"
 
+#include <exception>
+#include <vector>
+
 #include "loading/povray_reader/library_path.hpp"
 #include "loading/povray_reader/povray_reader.hpp"
 #include "loading/povray_reader/tokens.hpp"
@@ -106,6 +109,29 @@ void ChooseModernGamma(Services& services, ProgramState& state, const std::strin
   SayWhatWasAssumed(services, gamma);
 }
 
+// The colours a reading holds before they are placed: a file that declares
+// more would have the page hold more than its memory, and fails as the
+// reader's own bounds do.
+constexpr std::size_t kMostColoursHeld = 1'000'000;
+
+// The whole reading first, then its colours placed as the reading would have
+// placed them; what ended the reading early comes after them.
+void ReadThenPlace(povray::PovrayReader& reader, const std::string& name, std::string text,
+                   ProgramState& state, LoadingStages& stages) {
+  std::vector<ParseResult> read;
+  std::exception_ptr ending;
+  try {
+    reader.Read(name, std::move(text), [&](const ParseResult& result) {
+      if (read.size() == kMostColoursHeld) Fail(kOutOfMemory);
+      read.push_back(result);
+    });
+  } catch (...) {
+    ending = std::current_exception();
+  }
+  for (const ParseResult& result : read) PlaceColor(state, stages, result);
+  if (ending) std::rethrow_exception(ending);
+}
+
 // Today's syntax reads the whole file and what it includes, then says on
 // standard error what was not read and what was loaded, skipped and read.
 void LoadModernColors(Services& services, ProgramState& state, LoadingStages& stages) {
@@ -119,8 +145,12 @@ void LoadModernColors(Services& services, ProgramState& state, LoadingStages& st
       HeardLimits(services));
   // Named as the user typed it, so that its folder is the one its
   // includes lie in.
-  reader.Read(name, std::move(text),
-              [&](const ParseResult& result) { PlaceColor(state, stages, result); });
+  if (services.settings.placeAfterReading) {
+    ReadThenPlace(reader, name, std::move(text), state, stages);
+  } else {
+    reader.Read(name, std::move(text),
+                [&](const ParseResult& result) { PlaceColor(state, stages, result); });
+  }
   if (const TextSink& messages = services.settings.messages) {
     for (const std::string& note : reader.Notes()) {
       messages << services.settings.name << ": " << note << "\n";

@@ -31,6 +31,12 @@ struct ProgramSettings {
   float assumedGamma = 0;
   // $HOME, where the user's POV-Ray settings are; empty when unset.
   std::string home{};
+  // Today's syntax is read whole before its colours are placed, in the order
+  // read, a failure of the reading coming after the colours before it: so
+  // the reader never runs with the program's waits (a full page's browsing)
+  // below it. The page is built that way, since code that never has a wait
+  // below it is smaller there; the screens and sounds are the same.
+  bool placeAfterReading = false;
 };
 
 }  // namespace tintdeck
