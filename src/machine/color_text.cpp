@@ -7,6 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <vector>
+
+#include "machine/name_text.hpp"
+#include "machine/povray_words.hpp"
 
 namespace tintdeck {
 
@@ -120,19 +124,30 @@ std::string HexColor(const LoadedColor& color) {
 
 std::string PovrayName(std::string_view name) {
   std::string identifier;
-  if (name.empty() || (name.front() >= '0' && name.front() <= '9')) identifier = "_";
-  for (const char c : name) {
+  const std::vector<char32_t> characters = NameCharacters(name);
+  if (characters.empty() || (characters.front() >= '0' && characters.front() <= '9')) {
+    identifier = "_";
+  }
+  for (const char32_t c : characters) {
     const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
     const bool digit = c >= '0' && c <= '9';
-    identifier += letter || digit || c == '_' ? c : '_';
+    identifier += letter || digit || c == '_' ? static_cast<char>(c) : '_';
   }
+  if (IsPovrayReservedWord(identifier)) identifier += '_';
+  if (identifier.size() > kLongestPovrayName) identifier.resize(kLongestPovrayName);
   return identifier;
 }
 
-std::string DeclarationLine(const LoadedColor& color) {
-  return "#declare " + PovrayName(color.name) + " = rgbft <" + ShortestDecimal(color.red) + ", " +
+std::string DeclarationLine(const LoadedColor& color, std::string_view identifier) {
+  return "#declare " + std::string(identifier) + " = rgbft <" + ShortestDecimal(color.red) + ", " +
          ShortestDecimal(color.green) + ", " + ShortestDecimal(color.blue) + ", " +
          ShortestDecimal(color.alpha) + ", " + ShortestDecimal(color.transmit) + ">;";
+}
+
+std::string DeclarationLine(const LoadedColor& color) {
+  const std::string identifier = PovrayName(color.name);
+  const std::string line = DeclarationLine(color, identifier);
+  return identifier == color.name ? line : line + "  // " + NameText(color.name);
 }
 
 }  // namespace tintdeck

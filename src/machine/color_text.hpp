@@ -3,6 +3,7 @@
 // the line of today's POV-Ray syntax that declares it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -22,13 +23,23 @@ std::string ShortestScientific(float value);
 // "#rrggbb" of the colour's 8-bit values (through its assumed_gamma), in lower case.
 std::string HexColor(const LoadedColor& color);
 
-// The name as an identifier of POV-Ray's language: each byte other than a
-// letter, a digit or '_' becomes '_', and one that would begin with a digit,
-// or be empty, gets a '_' in front.
+// POV-Ray's identifiers are at most this long.
+inline constexpr std::size_t kLongestPovrayName = 255;
+
+// The name as an identifier of POV-Ray's language: each character (as
+// NameCharacters reads the bytes) other than an ASCII letter, digit or '_'
+// becomes '_'; one that would begin with a digit, or be empty, gets a '_' in
+// front, and one of POV-Ray's reserved words a '_' behind; a longer one than
+// POV-Ray takes is cut to its length.
 std::string PovrayName(std::string_view name);
 
-// `#declare Name = rgbft <r, g, b, f, t>;` with the exact values (alpha is the
-// filter), which today's syntax reads back to the same single-precision values.
+// `#declare Identifier = rgbft <r, g, b, f, t>;` with the exact values (alpha
+// is the filter), which today's syntax reads back to the same single-precision
+// values; PovrayName(color.name) unless another identifier is given.
+std::string DeclarationLine(const LoadedColor& color, std::string_view identifier);
+
+// The line Ctrl+C copies: the declaration under PovrayName, and the name as
+// UTF-8 in a comment after it when the identifier is not the name itself.
 std::string DeclarationLine(const LoadedColor& color);
 
 }  // namespace tintdeck

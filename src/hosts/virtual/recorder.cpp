@@ -13,11 +13,12 @@
 #include <regex>
 #include <string_view>
 
+#include "hosts/command_line/palette_option.hpp"
 #include "hosts/virtual/key_script.hpp"
-#include "hosts/virtual/palette_files.hpp"
-#include "hosts/virtual/png_file.hpp"
 #include "hosts/virtual/trace_writer.hpp"
 #include "hosts/virtual/wav_file.hpp"
+#include "palettes/palette_files.hpp"
+#include "palettes/png_file.hpp"
 #include "services/screen/screen_image.hpp"
 #include "services/services.hpp"
 #include "services/text_file/typed_text.hpp"
@@ -101,16 +102,7 @@ void AddRecorderOptions(CommandLine& line, RecordOptions& options) {
             .valueName = "N",
             .help = "PNG pixels per screen pixel, each way (1 to 64, default 1)",
             .apply = [&options](const std::string& value) { options.scale = ScaleOf(value); }});
-  line.Add({.name = "palette",
-            .valueName = "FILE",
-            .help = "also write every colour loaded to FILE (.gpl, .css, .json, .pov or .png)",
-            .apply = [&options](const std::string& value) {
-              if (!PaletteFormatOf(value)) {
-                throw CommandLineError("--palette: '" + value + "' does not end in " +
-                                       PaletteExtensions());
-              }
-              options.palettes.push_back(value);
-            }});
+  AddPaletteOption(line, options.palettes);
 }
 
 void TakeCommandLine(const CommandLine& line, RecordOptions& options) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "graphics_screen_fixture.hpp"
-#include "hosts/virtual/png_file.hpp"
+#include "palettes/png_file.hpp"
 #include "services/screen/screen_image.hpp"
 
 namespace tintdeck::testing {

@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "apps/program_process.hpp"
-#include "hosts/virtual/palette_files.hpp"
-#include "hosts/virtual/palette_sheet.hpp"
-#include "hosts/virtual/palette_text.hpp"
 #include "loading/povray_oracle/povray_oracle.hpp"
 #include "loading/povray_oracle/trace_colours.hpp"
 #include "machine/color_text.hpp"
+#include "palettes/palette_files.hpp"
+#include "palettes/palette_sheet.hpp"
+#include "palettes/palette_text.hpp"
 
 namespace tintdeck::testing {
 namespace {
@@ -243,8 +243,10 @@ TEST_P(PaletteFiles, EachFormatReadBackByItsReader) {
   for (std::size_t i = 0; i < colours.size(); ++i) {
     const int left = L::TileLeft(static_cast<int>(i)) + L::kSwatchLeft;
     const int top = L::TileTop(static_cast<int>(i)) + L::kSwatchTop;
-    for (const auto& [x, y] : {std::pair{left, top}, std::pair{left + L::kSwatchWidth - 1, top},
-                               std::pair{left + L::kSwatchWidth / 2, top + L::kSwatchHeight / 2},
+    // The left half in the colour itself; the right half shows it over
+    // squares when it lets light through.
+    for (const auto& [x, y] : {std::pair{left, top}, std::pair{left + L::kSwatchWidth / 2 - 1, top},
+                               std::pair{left + L::kSwatchWidth / 4, top + L::kSwatchHeight / 2},
                                std::pair{left, top + L::kSwatchHeight - 1}}) {
       ASSERT_EQ(sheet.At(x, y), EightBitOf(colours[i])) << colours[i].name << " at " << x;
     }
@@ -284,7 +286,8 @@ TEST(PaletteCss, NamesAreIdentifiersAndNeverTwoAlike) {
                 {"HTML_Aqua", "html-aqua"},
                 {"3D", "3d"},
                 {"__", "colour"},
-                {"Caf\xe9", "caf"}};
+                {"Caf\xe9", "caf\u0398"},  // not UTF-8: the PC character set's 0xE9
+                {"Caf\xc3\xa9", "caf\u00e9"}};
   for (const auto& c : kNames) EXPECT_EQ(CssName(c.name), c.css) << c.name;
 
   std::vector<LoadedColor> colors;

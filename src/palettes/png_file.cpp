@@ -1,6 +1,6 @@
 // PNG encoding over libpng. libpng reports its errors by longjmp, so the
 // encoding itself runs in a frame that holds nothing needing destruction.
-#include "hosts/virtual/png_file.hpp"
+#include "palettes/png_file.hpp"
 
 #include <png.h>
 

@@ -1,8 +1,8 @@
 // The labelled palette sheet: a grid of swatches, each colour's name and hex
-// value under it in the console's 8 x 16 font, black on white, seven to a
-// row so that a row is 1240 pixels: an A4 page's width at 150 dots an inch.
-// A library of any length makes a sheet of any height, so it is drawn one
-// row of tiles at a time as the encoder asks for its pixel rows.
+// value (with its opacity when it lets light through) under it in the console's 8 x 16 font, black
+// on white, seven to a row so that a row is 1240 pixels: an A4 page's width at 150 dots an inch. A
+// library of any length makes a sheet of any height, so it is drawn one row of tiles at a time as
+// the encoder asks for its pixel rows.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +46,9 @@ class PaletteSheet {
   void DrawBand(int band);
   void Fill(int left, int top, int width, int height, const uint8_t (&color)[3]);
   void Write(int left, int top, std::string_view bytes);
+  void Write(int left, int top, std::vector<int>::const_iterator from,
+             std::vector<int>::const_iterator to);
+  void FillSeeThrough(int left, int top, const uint8_t (&color)[3], int opacity);
   void DrawTile(int i);
 
   const std::vector<LoadedColor>& colors_;

@@ -1,4 +1,4 @@
-#include "hosts/virtual/palette_files.hpp"
+#include "palettes/palette_files.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,9 +13,9 @@
 #include <stdexcept>
 #include <utility>
 
-#include "hosts/virtual/palette_sheet.hpp"
-#include "hosts/virtual/palette_text.hpp"
-#include "hosts/virtual/png_file.hpp"
+#include "palettes/palette_sheet.hpp"
+#include "palettes/palette_text.hpp"
+#include "palettes/png_file.hpp"
 #include "machine/temporary_files.hpp"
 
 namespace tintdeck {

@@ -1,6 +1,7 @@
 // The colours a run loaded as the palette files other programs read: a GIMP
 // palette, CSS custom properties, JSON and a library in today's POV-Ray
-// syntax. Each is the whole file's text, colours in the order they were loaded.
+// syntax. Each is the whole file's text, colours in the order they were
+// loaded, names as UTF-8 whatever their bytes.
 #pragma once
 
 #include <string>
@@ -20,11 +21,21 @@ std::string PovrayLibrary(const std::vector<LoadedColor>& colors, std::string_vi
 
 // The name as a CSS custom property's, without its "--": lower case, words
 // joined by '-', a capital after a small letter beginning a word
-// ("GhostWhite" and "Ghost_White" both "ghost-white").
+// ("GhostWhite" and "Ghost_White" both "ghost-white"); characters beyond
+// ASCII kept as they are, which CSS takes in a name.
 std::string CssName(std::string_view name);
 
-// Program bytes as UTF-8 text, each byte b standing for U+00bb (as in the
-// trace); control characters become blanks, so a name stays on its line.
-std::string TextOfBytes(std::string_view bytes);
+// "#rrggbb", or "#rrggbbaa" for a colour that lets light through: its
+// opacity is 1 - max(filter, transmit), in 8 bits as a component is.
+std::string CssColor(const LoadedColor& color);
+
+// The opacity as CssColor writes it, 0 to 255.
+int EightBitOpacity(const LoadedColor& color);
+
+// Each valid colour's identifier in the library, never two alike: a name
+// that is an identifier already keeps it, the others get PovrayName's, with
+// "_2", "_3", ... after it when that is taken. An invalid colour, written
+// as a comment, gets PovrayName's.
+std::vector<std::string> LibraryIdentifiers(const std::vector<LoadedColor>& colors);
 
 }  // namespace tintdeck

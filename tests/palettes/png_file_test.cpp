@@ -1,4 +1,4 @@
-#include "hosts/virtual/png_file.hpp"
+#include "palettes/png_file.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
