@@ -1,7 +1,10 @@
 // The recorder's CSS palette in Chromium and Firefox: every custom property on :root,
 // used as a colour, computes to the colour the run loaded (red, green and
-// blue as POV-Ray writes them into an 8-bit PNG), in the order loaded,
-// and the JSON palette beside it is JSON that holds the same colours.
+// blue as POV-Ray writes them into an 8-bit PNG; alpha 1 - max(filter,
+// transmit), clamped, times 255, rounded half up), in the order loaded, and
+// the JSON palette beside it is JSON that holds the same colours. Pasted into
+// a <style> element, the stylesheet of hostile names ends where it ends and
+// leaves the page whole.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
@@ -20,6 +23,7 @@ const kLibraries = [
   { label: "Debian's colors.inc", file: "/usr/share/povray-3.7/include/colors.inc", options: ["--modern"] },
   { label: "the sample library", file: join(root, "samples/COLORS.INC"), options: [] },
   { label: "the sample edges", file: join(root, "samples/EDGES.INC"), options: [] },
+  { label: "hostile names", file: join(root, "tests/palettes/fixtures/HOSTILE.INC"), options: [] },
 ];
 
 let work;
@@ -46,6 +50,16 @@ function eightBit(component) {
   return Math.floor(Math.fround(Math.fround(value * 255) + 0.5));
 }
 
+// The opacity in 8 bits: 1 - max(filter, transmit), clamped, rounded half up.
+function eightBitOpacity(event) {
+  const through = Math.min(1, Math.max(0, Math.fround(event.alpha), Math.fround(event.transmit)));
+  return Math.floor((1 - through) * 255 + 0.5);
+}
+
+// A name of ASCII bytes is the same in the trace and the palette; the others
+// the palette writes as UTF-8, which the table of hostile names checks.
+const ascii = (text) => /^[\x20-\x7e]*$/.test(text);
+
 for (const library of kLibraries) {
   test(`the CSS palette of ${library.label} computes to its colours`, async () => {
     const out = join(work, library.label.replace(/\W+/g, "-"));
@@ -58,6 +72,9 @@ for (const library of kLibraries) {
     json.forEach((colour, i) => {
       const { t, ev, ...fields } = events[i];
       const { hex, ...rest } = colour;
+      for (const key of ["name", "file"]) {
+        if (!ascii(fields[key])) delete fields[key], delete rest[key];
+      }
       assert.deepEqual(rest, fields);
       const rgb = [fields.red, fields.green, fields.blue].map(eightBit);
       assert.equal(hex, "#" + rgb.map((v) => v.toString(16).padStart(2, "0")).join(""));
@@ -65,7 +82,10 @@ for (const library of kLibraries) {
 
     const css = readFileSync(join(out, "p.css"), "utf8");
     const page = await browser.newPage();
-    await page.setContent(`<!DOCTYPE html><style>${css}</style><body></body>`);
+    await page.setContent(`<!DOCTYPE html><style>${css}</style><body><p id="after">after</p></body>`);
+    const whole = await page.evaluate(() => [document.styleSheets.length,
+      document.styleSheets[0].cssRules.length, document.getElementById("after")?.textContent]);
+    assert.deepEqual(whole, [1, 1, "after"], "one stylesheet of one rule, and the page after it");
     const computed = await page.evaluate(() => {
       const rule = [...document.styleSheets[0].cssRules].find((r) => r.selectorText === ":root");
       const found = [];
@@ -87,7 +107,15 @@ for (const library of kLibraries) {
     assert.equal(new Set(computed.map(([name]) => name)).size, computed.length, "no two alike");
     computed.forEach(([name, color], i) => {
       const rgb = [valid[i].red, valid[i].green, valid[i].blue].map(eightBit);
-      assert.equal(color, `rgb(${rgb.join(", ")})`, `${name} for ${valid[i].name}`);
+      const opacity = eightBitOpacity(valid[i]);
+      if (opacity === 255) {
+        assert.equal(color, `rgb(${rgb.join(", ")})`, `${name} for ${valid[i].name}`);
+        return;
+      }
+      const parts = color.match(/^rgba\((\d+), (\d+), (\d+), ([\d.]+)\)$/);
+      assert.ok(parts, `${name}: ${color}`);
+      assert.deepEqual(parts.slice(1, 4).map(Number), rgb, `${name} for ${valid[i].name}`);
+      assert.ok(Math.abs(Number(parts[4]) - opacity / 255) < 0.002, `${name}: ${color}, opacity ${opacity}`);
     });
   });
 }
