@@ -29,11 +29,8 @@ constexpr std::array<std::pair<std::string_view, PaletteFormat>, 5> kExtensions 
     {".png", PaletteFormat::Sheet},
 }};
 
-// Printed at 150 dots an inch, a sheet at scale 1 is an A4 page wide.
+// Printed at 150 dots an inch, a sheet's page at scale 1 is an A4 page.
 constexpr int kSheetDotsPerInch = 150;
-// libpng writes and reads no taller image unless told to: about 50,000
-// colours at scale 1.
-constexpr int64_t kTallestSheet = 1'000'000;
 
 bool EndsWithFolded(std::string_view text, std::string_view ending) {
   if (text.size() < ending.size()) return false;
@@ -125,6 +122,12 @@ std::string PaletteExtensions() {
   return list;
 }
 
+std::string SheetPagePath(std::string_view path, int page) {
+  const std::size_t dot = path.size() - 4;  // ".png" in either case
+  return std::string(path.substr(0, dot)) + "-" + std::to_string(page) +
+         std::string(path.substr(dot));
+}
+
 std::string LibraryName(std::string_view typedTail) {
   if (typedTail.empty()) return "COLORS.INC";
   const std::size_t slash = typedTail.find_last_of('/');
@@ -140,18 +143,19 @@ void WritePaletteFile(const std::string& path, const std::vector<LoadedColor>& c
     WriteBeside(path, [&text](std::ostream& out) { out << text; });
     return;
   }
-  PaletteSheet sheet(colors, library);
-  if (static_cast<int64_t>(sheet.Height()) * scale > kTallestSheet) {
-    throw std::runtime_error(
-        "cannot write " + path + ": a sheet of " + std::to_string(colors.size()) +
-        " colours at scale " + std::to_string(scale) + " would be " +
-        std::to_string(static_cast<int64_t>(sheet.Height()) * scale) +
-        " pixels tall, more than PNG readers take (" + std::to_string(kTallestSheet) + ")");
+  const int pages = SheetLayout::Pages(colors.size());
+  for (int page = 0; page < pages; ++page) {
+    PaletteSheet sheet(colors, library, page);
+    WriteBeside(SheetPagePath(path, page + 1), [&](std::ostream& out) {
+      WritePngRows(out, sheet.Width(), sheet.Height(), scale, kSheetDotsPerInch,
+                   [&sheet](int y, uint8_t* rgb) { sheet.FillRow(y, rgb); });
+    });
   }
-  WriteBeside(path, [&](std::ostream& out) {
-    WritePngRows(out, sheet.Width(), sheet.Height(), scale, kSheetDotsPerInch,
-                 [&sheet](int y, uint8_t* rgb) { sheet.FillRow(y, rgb); });
-  });
+  // The pages after the last of an earlier, longer sheet would pass for this one's.
+  for (int page = pages + 1;; ++page) {
+    const std::string old = SheetPagePath(path, page);
+    if (unlink(old.c_str()) != 0) break;
+  }
 }
 
 }  // namespace tintdeck

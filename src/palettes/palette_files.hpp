@@ -23,9 +23,15 @@ std::string PaletteExtensions();
 // tail, or COLORS.INC for an empty one (the file the program then opens).
 std::string LibraryName(std::string_view typedTail);
 
+// The file of page `page` (from 1) of the sheet asked for as `path`, a name
+// that ends in ".png": "sheet.png" gives "sheet-1.png", "sheet-2.png", ...
+std::string SheetPagePath(std::string_view path, int page);
+
 // Writes the whole file beside its name, then renames it over the name, so a
-// file that could not be written leaves nothing half-written there. Throws
-// std::runtime_error naming the file. `scale` enlarges the sheet.
+// file that could not be written leaves nothing half-written there; a sheet
+// is one PNG file for each page, and the later pages of an earlier sheet of
+// the name are removed. Throws std::runtime_error naming the file. `scale`
+// enlarges the sheet.
 void WritePaletteFile(const std::string& path, const std::vector<LoadedColor>& colors,
                       std::string_view library, int scale);
 

@@ -22,18 +22,17 @@ constexpr int kGlyphHeight = 16;
 // A name runs over two lines under its swatch; a longer one ends in '~'.
 constexpr std::size_t kLabelColumns = 19;
 constexpr int kBandHeight = std::max(L::kTileHeight, L::kFirstTileTop);
-constexpr int kStandIn = -1;
 // The light and dark squares behind a colour that lets light through.
 constexpr int kCheckSize = 12;
 constexpr uint8_t kCheckLight = 255;
 constexpr uint8_t kCheckDark = 191;
 
-// The glyphs of a label, kStandIn for a character the font lacks.
+// The glyphs of a label, SheetLabel::kStandIn for a character the font lacks.
 std::vector<int> GlyphsOf(std::string_view bytes) {
   std::vector<int> glyphs;
   for (const char32_t c : NameCharacters(bytes)) {
     const std::optional<uint8_t> pc = c < 0x20 ? static_cast<uint8_t>(c) : PcByteOf(c);
-    glyphs.push_back(pc ? *pc : kStandIn);
+    glyphs.push_back(pc ? *pc : SheetLabel::kStandIn);
   }
   return glyphs;
 }
@@ -56,16 +55,28 @@ std::size_t FirstLineLength(const std::vector<int>& glyphs) {
 
 }  // namespace
 
-PaletteSheet::PaletteSheet(const std::vector<LoadedColor>& colors, std::string_view library)
+SheetLabel SheetLabelOf(std::string_view name) {
+  std::vector<int> glyphs = GlyphsOf(name);
+  const std::size_t first = FirstLineLength(glyphs);
+  SheetLabel label;
+  label.first.assign(glyphs.begin(), glyphs.begin() + static_cast<std::ptrdiff_t>(first));
+  label.second.assign(glyphs.begin() + static_cast<std::ptrdiff_t>(first), glyphs.end());
+  if (label.second.size() > kLabelColumns) {
+    label.second.resize(kLabelColumns);
+    label.second.back() = '~';
+  }
+  return label;
+}
+
+PaletteSheet::PaletteSheet(const std::vector<LoadedColor>& colors, std::string_view library,
+                           int page)
     : colors_(colors),
       title_(std::string(library) + ": " + std::to_string(colors.size()) +
-             (colors.size() == 1 ? " colour" : " colours")),
-      rows_(static_cast<int>((colors.size() + L::kColumns - 1) / L::kColumns)),
+             (colors.size() == 1 ? " colour" : " colours") + ", page " + std::to_string(page + 1) +
+             " of " + std::to_string(L::Pages(colors.size()))),
+      first_(page * L::kPerPage),
+      last_(std::min<int>(first_ + L::kPerPage, static_cast<int>(colors.size()))),
       pixels_(static_cast<std::size_t>(L::kWidth) * kBandHeight * 3) {}
-
-int PaletteSheet::Height() const {
-  return L::kFirstTileTop + rows_ * L::kTileHeight + L::kMargin;
-}
 
 void PaletteSheet::FillRow(int y, uint8_t* rgb) {
   const int band = y < L::kFirstTileTop ? -1 : (y - L::kFirstTileTop) / L::kTileHeight;
@@ -82,8 +93,8 @@ void PaletteSheet::DrawBand(int band) {
     Write(L::kMargin + L::kSwatchLeft, L::kMargin, title_);
     return;
   }
-  const int first = band * L::kColumns;
-  const int last = std::min<int>(first + L::kColumns, static_cast<int>(colors_.size()));
+  const int first = first_ + band * L::kColumns;
+  const int last = std::min(first + L::kColumns, last_);
   for (int i = first; i < last; ++i) DrawTile(i);
 }
 
@@ -106,7 +117,7 @@ void PaletteSheet::Write(int left, int top, std::vector<int>::const_iterator fro
                          std::vector<int>::const_iterator to) {
   for (int x0 = left; from != to; ++from, x0 += kGlyphWidth) {
     if (x0 + kGlyphWidth > L::kWidth - L::kMargin) return;
-    const bool standIn = *from == kStandIn;
+    const bool standIn = *from == SheetLabel::kStandIn;
     const Glyph8x16& glyph = TextGlyph(standIn ? uint8_t{'?'} : static_cast<uint8_t>(*from));
     for (int row = 0; row < kGlyphHeight; ++row) {
       for (int bit = 0; bit < kGlyphWidth; ++bit) {
@@ -146,19 +157,12 @@ void PaletteSheet::DrawTile(int i) {
   Fill(left, top, L::kSwatchWidth, L::kSwatchHeight, swatch);
   const int opacity = EightBitOpacity(color);
   if (opacity < 255) FillSeeThrough(left, top, swatch, opacity);
-  std::vector<int> label = GlyphsOf(color.name);
-  const std::size_t first = FirstLineLength(label);
-  std::size_t second = label.size() - first;
-  if (second > kLabelColumns) {
-    second = kLabelColumns;
-    label[first + kLabelColumns - 1] = '~';
-  }
+  const SheetLabel label = SheetLabelOf(color.name);
   const int textTop = top + L::kSwatchHeight + 6;
-  const auto start = label.cbegin() + static_cast<std::ptrdiff_t>(first);
-  Write(left + 2, textTop, label.cbegin(), start);
-  Write(left + 2, textTop + kGlyphHeight, start, start + static_cast<std::ptrdiff_t>(second));
+  Write(left + 2, textTop, label.first.cbegin(), label.first.cend());
+  Write(left + 2, textTop + kGlyphHeight, label.second.cbegin(), label.second.cend());
   // Straight under the name, whether it took one line or two.
-  Write(left + 2, textTop + (second == 0 ? 1 : 2) * kGlyphHeight, CssColor(color));
+  Write(left + 2, textTop + (label.second.empty() ? 1 : 2) * kGlyphHeight, CssColor(color));
 }
 
 }  // namespace tintdeck

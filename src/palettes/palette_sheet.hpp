@@ -1,8 +1,10 @@
-// The labelled palette sheet: a grid of swatches, each colour's name and hex
-// value (with its opacity when it lets light through) under it in the console's 8 x 16 font, black
-// on white, seven to a row so that a row is 1240 pixels: an A4 page's width at 150 dots an inch. A
-// library of any length makes a sheet of any height, so it is drawn one row of tiles at a time as
-// the encoder asks for its pixel rows.
+// The labelled palette sheet: A4 pages at 150 dots an inch (1240 x 1754
+// pixels), each with the library's name and its page number at the top and
+// a grid of swatches, seven to a row and twelve rows to a page, each
+// colour's name (wrapped at a word's end) and hex value (with its opacity
+// when it lets light through) under it in the console's 8 x 16 font, black
+// on white. A page is drawn one row of tiles at a time as the encoder asks
+// for its pixel rows.
 #pragma once
 
 #include <cstdint>
@@ -27,18 +29,37 @@ struct SheetLayout {
   static constexpr int kSwatchHeight = 72;
   static constexpr int kWidth = 2 * kMargin + kColumns * kTileWidth;
   static constexpr int kFirstTileTop = kMargin + kTitleHeight;
+  static constexpr int kHeight = 1754;  // 297 mm at 150 dots an inch
+  static constexpr int kRowsPerPage = (kHeight - kFirstTileTop - kMargin) / kTileHeight;
+  static constexpr int kPerPage = kRowsPerPage * kColumns;
 
-  // The top left corner of colour i's tile.
+  // The page of colour i, from 0, and the top left corner of its tile there.
+  static int PageOf(int i) { return i / kPerPage; }
   static int TileLeft(int i) { return kMargin + (i % kColumns) * kTileWidth; }
-  static int TileTop(int i) { return kFirstTileTop + (i / kColumns) * kTileHeight; }
+  static int TileTop(int i) { return kFirstTileTop + (i % kPerPage / kColumns) * kTileHeight; }
+  // However many colours, at least one page.
+  static int Pages(std::size_t colors) {
+    return colors == 0 ? 1 : static_cast<int>((colors + kPerPage - 1) / kPerPage);
+  }
 };
+
+// A name under its swatch, in the console font's glyphs (kStandIn for a
+// character it lacks): one line of up to 19, or a second of the rest, cut
+// with a '~' when even that is too long. The first line ends after the last
+// blank, '_' or '-' that fits, or before a capital after a small letter.
+struct SheetLabel {
+  static constexpr int kStandIn = -1;
+  std::vector<int> first, second;
+};
+SheetLabel SheetLabelOf(std::string_view name);
 
 class PaletteSheet {
  public:
-  PaletteSheet(const std::vector<LoadedColor>& colors, std::string_view library);
+  // Page `page` (from 0) of the sheet of the colours.
+  PaletteSheet(const std::vector<LoadedColor>& colors, std::string_view library, int page);
 
   int Width() const { return SheetLayout::kWidth; }
-  int Height() const;
+  int Height() const { return SheetLayout::kHeight; }
   // Row y's Width() * 3 bytes of red, green and blue, rows asked for in order.
   void FillRow(int y, uint8_t* rgb);
 
@@ -53,7 +74,8 @@ class PaletteSheet {
 
   const std::vector<LoadedColor>& colors_;
   std::string title_;
-  int rows_;
+  int first_;  // the first colour of the page
+  int last_;   // and the one after its last
   // The band of pixel rows drawn: -1 the title, n the nth row of tiles.
   int band_ = -2;
   int bandTop_ = 0;

@@ -234,13 +234,19 @@ TEST_P(PaletteFiles, EachFormatReadBackByItsReader) {
     }
   }
 
-  // The sheet: every swatch in its colour, framed, on white paper.
+  // The sheet: A4 pages, every swatch in its colour, framed, on white paper.
   using L = SheetLayout;
-  const Png sheet = ReadPng(folder.Path() / "p.png");
-  const int rows = static_cast<int>((colours.size() + L::kColumns - 1) / L::kColumns);
-  ASSERT_EQ(sheet.width, 1240);
-  ASSERT_EQ(sheet.height, L::kFirstTileTop + rows * L::kTileHeight + L::kMargin);
+  const int pages = L::Pages(colours.size());
+  std::vector<Png> sheet;
+  for (int page = 1; page <= pages; ++page) {
+    sheet.push_back(ReadPng(folder.Path() / ("p-" + std::to_string(page) + ".png")));
+    ASSERT_EQ(sheet.back().width, 1240);
+    ASSERT_EQ(sheet.back().height, 1754);
+    EXPECT_EQ(sheet.back().At(0, 0), (Rgb{255, 255, 255}));
+  }
+  EXPECT_FALSE(fs::exists(folder.Path() / ("p-" + std::to_string(pages + 1) + ".png")));
   for (std::size_t i = 0; i < colours.size(); ++i) {
+    const Png& page = sheet[static_cast<std::size_t>(L::PageOf(static_cast<int>(i)))];
     const int left = L::TileLeft(static_cast<int>(i)) + L::kSwatchLeft;
     const int top = L::TileTop(static_cast<int>(i)) + L::kSwatchTop;
     // The left half in the colour itself; the right half shows it over
@@ -248,11 +254,10 @@ TEST_P(PaletteFiles, EachFormatReadBackByItsReader) {
     for (const auto& [x, y] : {std::pair{left, top}, std::pair{left + L::kSwatchWidth / 2 - 1, top},
                                std::pair{left + L::kSwatchWidth / 4, top + L::kSwatchHeight / 2},
                                std::pair{left, top + L::kSwatchHeight - 1}}) {
-      ASSERT_EQ(sheet.At(x, y), EightBitOf(colours[i])) << colours[i].name << " at " << x;
+      ASSERT_EQ(page.At(x, y), EightBitOf(colours[i])) << colours[i].name << " at " << x;
     }
-    ASSERT_EQ(sheet.At(left - 1, top - 1), (Rgb{0, 0, 0}));
+    ASSERT_EQ(page.At(left - 1, top - 1), (Rgb{0, 0, 0}));
   }
-  EXPECT_EQ(sheet.At(0, 0), (Rgb{255, 255, 255}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Libraries, PaletteFiles, ::testing::ValuesIn(kLibraries),
@@ -265,12 +270,43 @@ TEST(PaletteSheet, ScaleEnlargesIt) {
   const ProcessOutcome run =
       Record(folder, {"--scale", "2", "--palette", "gold.png", "--keys", "Esc", "COLORS.INC"});
   ASSERT_TRUE(run.exited && run.status == 0) << run.errors;
-  const Png sheet = ReadPng(folder.Path() / "gold.png");
+  const Png sheet = ReadPng(folder.Path() / "gold-1.png");
   using L = SheetLayout;
   EXPECT_EQ(sheet.width, 2 * 1240);
-  EXPECT_EQ(sheet.height, 2 * (L::kFirstTileTop + L::kTileHeight + L::kMargin));
+  EXPECT_EQ(sheet.height, 2 * 1754);
   EXPECT_EQ(sheet.At(2 * (L::TileLeft(0) + L::kSwatchLeft), 2 * (L::TileTop(0) + L::kSwatchTop)),
             (Rgb{204, 128, 51}));
+}
+
+// A name under its swatch: wrapped at a word's end, in the console font's
+// glyphs, with a stand-in (-1 here as '?' stands for it) for what the font lacks.
+TEST(PaletteSheet, LabelsWrapAtWordsAndShowWhatTheFontDraws) {
+  const struct {
+    std::string name, first, second;
+  } kLabels[] = {
+      {"Gold", "Gold", ""},
+      {"Very_Light_Purple_Blue", "Very_Light_Purple_", "Blue"},
+      {"VeryLightPurpleBlueish", "VeryLightPurple", "Blueish"},
+      {"Invalid RGB value: Too_Bright", "Invalid RGB value: ", "Too_Bright"},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOPQRS", "TUVWXYZ"},
+      {std::string(50, 'M'), std::string(19, 'M'), std::string(18, 'M') + "~"},
+      {"Caf\xc3\xa9", "Caf\x82", ""},  // UTF-8: the font's e acute
+      {"Caf\x82", "Caf\x82", ""},      // not UTF-8: the byte the screen draws
+      {"\xe8\x89\xb2\xe5\xbd\xa9", "??", ""},
+      {"\xe2\x96\x88 \xc2\xbd", "\xdb \xab", ""},
+  };
+  const auto text = [](const std::vector<int>& glyphs) {
+    std::string bytes;
+    for (const int glyph : glyphs)
+      bytes += glyph == SheetLabel::kStandIn ? '?' : static_cast<char>(glyph);
+    return bytes;
+  };
+  for (const auto& c : kLabels) {
+    const SheetLabel label = SheetLabelOf(c.name);
+    EXPECT_EQ(text(label.first), c.first) << c.name;
+    EXPECT_EQ(text(label.second), c.second) << c.name;
+  }
+  EXPECT_EQ(SheetLabelOf("?").first, std::vector<int>{'?'});  // a question mark is itself
 }
 
 // Names as CSS custom properties: lower case, words joined by '-', never two alike.
@@ -340,21 +376,29 @@ TEST(PaletteFailures, UnwritableFileEndsWithStatusOneAndLeavesNothingHalfWritten
   }
 }
 
-// A sheet past the height PNG readers take is refused whole, with the reason.
-TEST(PaletteFailures, ASheetTallerThanPngReadersTakeIsRefused) {
+// A long library fills A4 pages, one PNG each, the last one's colours at the
+// top of its own page; the later pages of an earlier, longer sheet go.
+TEST(PaletteSheet, ALongLibraryFillsPagesOfItsOwn) {
+  using L = SheetLayout;
   ProcessFolder folder;
-  const std::vector<LoadedColor> colors(50'000, LoadedColor{.name = "Gray"});
-  const std::string path = (folder.Path() / "tall.png").string();
-  try {
-    WritePaletteFile(path, colors, "TALL.INC", 1);
-    ADD_FAILURE() << "written";
-  } catch (const std::runtime_error& error) {
-    EXPECT_EQ(std::string(error.what()),
-              "cannot write " + path +
-                  ": a sheet of 50000 colours at scale 1 would be 1000088 pixels tall, more than "
-                  "PNG readers take (1000000)");
+  const int count = 2 * L::kPerPage + 3;
+  std::vector<LoadedColor> colors(static_cast<std::size_t>(count), LoadedColor{.name = "Gray"});
+  colors.back().red = 1;
+  folder.Write("long-4.png", "an earlier sheet's");
+  folder.Write("long-6.png", "not this sheet's");
+  WritePaletteFile((folder.Path() / "long.png").string(), colors, "LONG.INC", 1);
+  for (int page = 1; page <= 3; ++page) {
+    const Png png = ReadPng(folder.Path() / ("long-" + std::to_string(page) + ".png"));
+    EXPECT_EQ(png.width, 1240) << page;
+    EXPECT_EQ(png.height, 1754) << page;
   }
-  EXPECT_TRUE(fs::is_empty(folder.Path()));
+  EXPECT_FALSE(fs::exists(folder.Path() / "long-4.png"));
+  EXPECT_TRUE(fs::exists(folder.Path() / "long-6.png"));
+  EXPECT_EQ(L::PageOf(count - 1), 2);
+  const Png last = ReadPng(folder.Path() / "long-3.png");
+  EXPECT_EQ(last.At(L::TileLeft(2) + L::kSwatchLeft, L::TileTop(count - 1) + L::kSwatchTop),
+            (Rgb{255, 0, 0}));
+  EXPECT_EQ(L::TileTop(count - 1), L::kFirstTileTop);
 }
 
 }  // namespace

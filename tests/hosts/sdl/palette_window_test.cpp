@@ -126,9 +126,11 @@ TEST_F(PaletteWindow, TheFilesAreTheRecordersForTheSameRun) {
   EXPECT_TRUE(ending.exited);
   EXPECT_EQ(ending.status, 0);
   for (const std::string& format : kFormats) {
-    const std::string recorded = ReadWhole(folder_.Path() / ("r." + format));
+    // The sheet of a few colours is one page.
+    const std::string file = format == "png" ? "-1.png" : "." + format;
+    const std::string recorded = ReadWhole(folder_.Path() / ("r" + file));
     ASSERT_FALSE(recorded.empty()) << format;
-    EXPECT_TRUE(ReadWhole(folder_.Path() / ("w." + format)) == recorded) << format;
+    EXPECT_TRUE(ReadWhole(folder_.Path() / ("w" + file)) == recorded) << format;
   }
 }
 
@@ -149,8 +151,8 @@ TEST_F(PaletteWindow, ARunEndedBySigintStillWritesWhatItLoaded) {
     ++colours;
   }
   EXPECT_TRUE(got == "]" || got == "[]") << "the JSON is cut short after " << colours;
-  for (const std::string& format : kFormats) {
-    EXPECT_TRUE(fs::exists(folder_.Path() / ("w." + format))) << format;
+  for (const char* file : {"w.gpl", "w.css", "w.pov", "w-1.png"}) {
+    EXPECT_TRUE(fs::exists(folder_.Path() / file)) << file;
   }
 }
 
