@@ -37,6 +37,11 @@ install(CODE "
   message(STATUS \"Installing: \${entry}\")
   configure_file(\"${PROJECT_SOURCE_DIR}/packaging/tintdeck.desktop.in\" \"\${entry}\" @ONLY)")
 
+# The type of POV-Ray's scene files, which the desktop entry names; the
+# shared-mime-info and desktop-file-utils triggers bring both into their caches.
+install(FILES packaging/tintdeck-povray.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+        RENAME tintdeck.xml)
+
 # The icon at every size of the hicolor theme, drawn by the code that gives the
 # window its icon.
 add_executable(tintdeck-make-icon tools/make_icon.cpp)

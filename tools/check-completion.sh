@@ -11,8 +11,9 @@ root=$(realpath "${1:?usage: check-completion.sh ROOT}")
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-# A folder to complete names in.
-mkdir -p "$scratch/files/sheets" "$scratch/files/more"
+# A folder to complete names in, and one of names with blanks.
+mkdir -p "$scratch/files/sheets" "$scratch/files/more" "$scratch/blanks/my dir"
+touch "$scratch/blanks/"{"my colours.inc","my notes.txt","my sheet.png"}
 touch "$scratch/files/"{a.inc,B.INC,c.pov,notes.txt,-dash.inc,sheet.gpl,sheet.png,SHEET.CSS}
 
 # The options --help lists under "Options:", one a line.
@@ -39,7 +40,7 @@ help_key_names() {
 
 cat >"$scratch/check.bash" <<'CHECK'
 set -u
-root=$1 files=$2 scratch=$3
+root=$1 files=$2 scratch=$3 tab=$'\t'
 source /usr/share/bash-completion/bash_completion
 # As the installed package: bash-completion looks in the data folders.
 export XDG_DATA_DIRS=$root/usr/share
@@ -107,6 +108,22 @@ tintdeck --u|--unix-text
 tintdeck --as|--as-rendered --assumed-gamma
 tintdeck --assumed-gamma ''|
 tintdeck --keys ''|-dash.inc B.INC a.inc c.pov more sheets
+CASES
+
+# The words as typed, a tab between them, so that a blank typed "\ " or
+# inside quotes stays as it is; then the candidates, ';' between them.
+cd ../blanks
+while IFS='|' read -r line expected; do
+  IFS=$'\t' read -ra words <<<"$line"
+  got=$(candidates "${words[@]}" | paste -sd ';')
+  [[ $got == "$expected" ]] || fail "'$line': got '$got', not '$expected'"
+done <<CASES
+tintdeck${tab}my|my colours.inc;my dir
+tintdeck${tab}my\\ |my colours.inc;my dir
+tintdeck${tab}'my |my colours.inc;my dir
+tintdeck${tab}"my c|my colours.inc
+tintdeck${tab}my\\ d|my dir
+tintdeck-record${tab}--palette${tab}my\\ |my dir;my sheet.png
 CASES
 exit $((failures > 0))
 CHECK

@@ -36,6 +36,7 @@ for f in ./usr/bin/tintdeck ./usr/bin/tintdeck-record \
          ./usr/share/man/man1/tintdeck.1.gz ./usr/share/man/man1/tintdeck-record.1.gz \
          ./usr/share/tintdeck/COLORS.INC ./usr/share/tintdeck/EDGES.INC \
          ./usr/share/applications/tintdeck.desktop \
+         ./usr/share/mime/packages/tintdeck.xml \
          ./usr/share/metainfo/org.example.tintdeck.metainfo.xml \
          ./usr/share/bash-completion/completions/tintdeck \
          "./usr/share/bash-completion/completions/tintdeck-record -> tintdeck" \
@@ -88,6 +89,20 @@ release=$(grep -o '<release version="[^"]*" date="[^"]*"' "$metainfo")
 changelog_date=$(date -d "$(dpkg-parsechangelog -l "$source_tree/debian/changelog" -S Date | cut -d' ' -f2-4)" +%F)
 [[ $release == "<release version=\"$version\" date=\"$changelog_date\"" ]] ||
   fail "the metadata's release is $release, the changelog's $version of $changelog_date"
+
+# The manual pages as mandoc checks them: no error, warning or matter of style.
+for page in "$root"/usr/share/man/man1/*.1.gz; do
+  mandoc -Tlint -W style "$page" >"$scratch/mandoc" 2>&1 || true
+  [ ! -s "$scratch/mandoc" ] || fail "mandoc -Tlint: $(cat "$scratch/mandoc")"
+done
+# The type of POV-Ray's scenes as shared-mime-info reads it, beside its own.
+mkdir -p "$scratch/mime/packages"
+cp /usr/share/mime/packages/freedesktop.org.xml "$root/usr/share/mime/packages/tintdeck.xml" \
+  "$scratch/mime/packages/"
+update-mime-database "$scratch/mime" >"$scratch/mime.log" 2>&1 ||
+  fail "update-mime-database: $(cat "$scratch/mime.log")"
+grep -q '^\*\.pov:text/x-povray$' <(sed 's/^[0-9]*://' "$scratch/mime/globs2") ||
+  fail "the mime type gives *.pov no text/x-povray: $(grep -i pov "$scratch/mime/globs2")"
 
 desktop-file-validate "$root/usr/share/applications/tintdeck.desktop" >"$scratch/desktop" 2>&1 || true
 [ ! -s "$scratch/desktop" ] || fail "desktop-file-validate: $(cat "$scratch/desktop")"

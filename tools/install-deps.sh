@@ -41,7 +41,8 @@ tests=(
   libgtest-dev googletest libbenchmark-dev
   clang-format
   clang-14 libclang-rt-14-dev
-  file desktop-file-utils lintian appstream autopkgtest bash-completion
+  file desktop-file-utils lintian appstream autopkgtest bash-completion mandoc
+  shared-mime-info xdg-utils libfile-mimeinfo-perl
   faketime locales diffoscope-minimal
   povray povray-includes povray-examples
   python3
