@@ -101,7 +101,7 @@ cp /usr/share/mime/packages/freedesktop.org.xml "$root/usr/share/mime/packages/t
   "$scratch/mime/packages/"
 update-mime-database "$scratch/mime" >"$scratch/mime.log" 2>&1 ||
   fail "update-mime-database: $(cat "$scratch/mime.log")"
-grep -q '^\*\.pov:text/x-povray$' <(sed 's/^[0-9]*://' "$scratch/mime/globs2") ||
+grep -qx '[0-9]*:text/x-povray:\*\.pov' "$scratch/mime/globs2" ||
   fail "the mime type gives *.pov no text/x-povray: $(grep -i pov "$scratch/mime/globs2")"
 
 desktop-file-validate "$root/usr/share/applications/tintdeck.desktop" >"$scratch/desktop" 2>&1 || true
