@@ -31,7 +31,9 @@ constexpr uint8_t kCheckDark = 191;
 std::vector<int> GlyphsOf(std::string_view bytes) {
   std::vector<int> glyphs;
   for (const char32_t c : NameCharacters(bytes)) {
-    const std::optional<uint8_t> pc = c < 0x20 ? static_cast<uint8_t>(c) : PcByteOf(c);
+    // The screen draws a glyph for each control byte too.
+    const bool control = c < 0x20 || c == 0x7F;
+    const std::optional<uint8_t> pc = control ? static_cast<uint8_t>(c) : PcByteOf(c);
     glyphs.push_back(pc ? *pc : SheetLabel::kStandIn);
   }
   return glyphs;

@@ -168,6 +168,38 @@ TEST(CommandLines, WithoutSoundTheViewerSaysSoOnceAndRunsOn) {
   EXPECT_EQ(outcome.errors.find('\n'), outcome.errors.size() - 1) << outcome.errors;
 }
 
+// The viewer's palette files are written however the run ended; one that
+// cannot be written is named, and a normal end then ends with status 1, an
+// error with its own number.
+TEST(CommandLines, TheViewersPaletteFileThatCannotBeWrittenIsNamed) {
+  const struct {
+    std::string library;
+    int status;
+    std::string errors;
+  } cases[] = {
+      {"one.inc", 1, "tintdeck: cannot write missing/p.css: No such file or directory\n"},
+      {"mine.inc", 53,
+       "tintdeck: mine.inc: File not found (error 53)\n"
+       "tintdeck: cannot write missing/p.css: No such file or directory\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.library);
+    const ProcessFolder folder;
+    folder.Write("one.inc", "#declare Gold = color red 0.8 green 0.5 blue 0.2\r\n");
+    const ProcessOutcome outcome =
+        RunProcess({.binary = TINTDECK_BINARY,
+                    .arguments = {"--palette", "missing/p.css", "--palette", "p.json", c.library},
+                    .directory = folder.Path(),
+                    .environment = {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}},
+                    .input = "\x1b\x1b"});
+    EXPECT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_EQ(outcome.errors, c.errors);
+    const std::string json = testing::ReadWhole(folder.Path() / "p.json");
+    EXPECT_EQ(json.find("\"name\":\"Gold\"") != std::string::npos, c.library == "one.inc") << json;
+  }
+}
+
 // A colour file with Linux line ends is named once on standard error, with the
 // option that reads it as Linux text; under that option, or for a file that
 // holds a carriage return, nothing is said. Both programs.
