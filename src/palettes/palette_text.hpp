@@ -26,7 +26,8 @@ std::string PovrayLibrary(const std::vector<LoadedColor>& colors, std::string_vi
 std::string CssName(std::string_view name);
 
 // "#rrggbb", or "#rrggbbaa" for a colour that lets light through: its
-// opacity is 1 - max(filter, transmit), in 8 bits as a component is.
+// opacity is 1 - max(filter, transmit), clamped to 0..1, times 255, rounded
+// half up.
 std::string CssColor(const LoadedColor& color);
 
 // The opacity as CssColor writes it, 0 to 255.
