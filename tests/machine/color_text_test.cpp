@@ -1,4 +1,5 @@
 #include "machine/color_text.hpp"
+#include "machine/name_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -129,8 +130,51 @@ TEST(ColorText, PovrayNames) {
                 {"Invalid RGB value: Hot", "Invalid_RGB_value__Hot"},
                 {"3D", "_3D"},
                 {"", "_"},
-                {"Caf\xe9", "Caf_"}};
+                {"Caf\xe9", "Caf_"},
+                {"Caf\xc3\xa9", "Caf_"},  // one character, one '_'
+                {"color", "color_"},
+                {"sphere", "sphere_"},
+                {"x", "x_"},
+                {"rgbft", "rgbft_"},
+                {"Color", "Color"},
+                {"color_", "color_"}};
   for (const auto& c : kCases) EXPECT_EQ(PovrayName(c.name), c.identifier) << c.name;
+  EXPECT_EQ(PovrayName(std::string(300, 'M')), std::string(255, 'M'));
+}
+
+// The copied line: the name in a comment, as UTF-8, where the identifier is not it.
+TEST(ColorText, TheCopiedLineNamesWhatItRenamed) {
+  LoadedColor color = Tomato();
+  color.name = "color";
+  EXPECT_EQ(DeclarationLine(color),
+            "#declare color_ = rgbft <1, 0.388235, 0.278431, 0, 0>;  // color");
+  color.name = "Caf\x82";
+  EXPECT_EQ(DeclarationLine(color),
+            "#declare Caf_ = rgbft <1, 0.388235, 0.278431, 0, 0>;  // Caf\u00e9");
+}
+
+// Bytes as text: UTF-8 when the whole name is UTF-8, else the PC character set.
+TEST(NameText, Utf8WhereValidElseThePcCharacterSet) {
+  const struct {
+    const char* bytes;
+    const char* text;
+  } kCases[] = {
+      {"Gold", "Gold"},
+      {"Caf\xc3\xa9", "Caf\u00e9"},
+      {"\xe8\x89\xb2\xe5\xbd\xa9", "\u8272\u5f69"},
+      {"\xf0\x9f\x8e\xa8", "\U0001f3a8"},
+      {"Caf\x82", "Caf\u00e9"},
+      {"\xc0\xaf", "\u2514\u00bb"},                      // an overlong '/'
+      {"\xed\xa0\x80", "\u03c6\u00e1\u00c7"},            // a surrogate
+      {"\xf4\x90\x80\x80", "\u2320\u00c9\u00c7\u00c7"},  // past U+10FFFF
+      {"\xc3", "\u251c"},                                // cut short
+      {"\xc3\xa9\xff", "\u251c\u2310\u00a0"},  // one bad byte makes the whole name PC text
+      {"Tab\there", "Tab here"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(NameText(c.bytes), c.text) << c.bytes;
+  EXPECT_EQ(PcByteOf(U'\u00e9'), std::optional<uint8_t>(0x82));
+  EXPECT_EQ(PcByteOf(U'\u8272'), std::nullopt);
+  EXPECT_EQ(PcByteOf(U'\t'), std::nullopt);
 }
 
 }  // namespace
