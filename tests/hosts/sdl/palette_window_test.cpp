@@ -42,7 +42,20 @@ std::vector<std::string> PaletteOptions(const std::string& stem) {
   return options;
 }
 
-enum class Keys { EscThrough, NoneThenSigint };
+enum class Keys { EscThrough, NoneThenSigint, NoneThenClose };
+
+// What a window manager sends when the window's close button is pressed.
+void AskToClose(::Display* display, ::Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XFlush(display);
+}
 
 struct Ending {
   bool exited = false;
@@ -50,8 +63,8 @@ struct Ending {
 };
 
 // The viewer on HOSTILE.INC in `folder`, its keys on standard input: Esc for
-// each stop from a file, or a pipe that gives none until SIGINT comes once
-// the window is on the screen.
+// each stop from a file, or a pipe that gives none until SIGINT comes, or the
+// window is closed, once the window is on the screen.
 Ending RunWindow(const fs::path& folder, Keys keys) {
   const XServer server;
   EXPECT_FALSE(server.Name().empty()) << "Xvfb did not start";
@@ -82,7 +95,7 @@ Ending RunWindow(const fs::path& folder, Keys keys) {
     _exit(121);
   }
   close(input[0]);
-  if (keys == Keys::NoneThenSigint) {
+  if (keys != Keys::EscThrough) {
     const std::unique_ptr<::Display, CloseDisplay> display(XOpenDisplay(server.Name().c_str()));
     EXPECT_NE(display, nullptr);
     std::optional<::Window> window;
@@ -92,7 +105,11 @@ Ending RunWindow(const fs::path& folder, Keys keys) {
       if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_TRUE(window) << "no window";
-    kill(child, SIGINT);
+    if (keys == Keys::NoneThenClose && window) {
+      AskToClose(display.get(), *window);
+    } else {
+      kill(child, SIGINT);
+    }
   }
   int status = 0;
   waitpid(child, &status, 0);
@@ -134,25 +151,36 @@ TEST_F(PaletteWindow, TheFilesAreTheRecordersForTheSameRun) {
   }
 }
 
-// Each colour the window had loaded when the signal came is the recorder's.
-TEST_F(PaletteWindow, ARunEndedBySigintStillWritesWhatItLoaded) {
-  const Ending ending = RunWindow(folder_.Path(), Keys::NoneThenSigint);
-  EXPECT_FALSE(ending.exited);
-  EXPECT_EQ(ending.status, SIGINT);
-  std::istringstream window(ReadWhole(folder_.Path() / "w.json"));
-  std::istringstream recorded(ReadWhole(folder_.Path() / "r.json"));
-  std::string got, expected;
-  int colours = 0;
-  while (std::getline(window, got) && got != "]" && got != "[]") {
-    ASSERT_TRUE(std::getline(recorded, expected));
-    if (got.back() == ',') got.pop_back();
-    if (expected.back() == ',') expected.pop_back();
-    EXPECT_EQ(got, expected);
-    ++colours;
-  }
-  EXPECT_TRUE(got == "]" || got == "[]") << "the JSON is cut short after " << colours;
-  for (const char* file : {"w.gpl", "w.css", "w.pov", "w-1.png"}) {
-    EXPECT_TRUE(fs::exists(folder_.Path() / file)) << file;
+// Each colour the window had loaded when SIGINT came, or the window was
+// closed, is the recorder's.
+TEST_F(PaletteWindow, ARunEndedBySigintOrAClosedWindowStillWritesWhatItLoaded) {
+  const struct {
+    Keys keys;
+    bool exited;
+    int status;
+  } kEnds[] = {{Keys::NoneThenSigint, false, SIGINT}, {Keys::NoneThenClose, true, 0}};
+  for (const auto& end : kEnds) {
+    SCOPED_TRACE(end.status);
+    const Ending ending = RunWindow(folder_.Path(), end.keys);
+    EXPECT_EQ(ending.exited, end.exited);
+    EXPECT_EQ(ending.status, end.status);
+    std::istringstream window(ReadWhole(folder_.Path() / "w.json"));
+    std::istringstream recorded(ReadWhole(folder_.Path() / "r.json"));
+    std::string got, expected;
+    int lines = 0;
+    while (std::getline(window, got) && got != "]" && got != "[]") {
+      ASSERT_TRUE(std::getline(recorded, expected));
+      if (got.back() == ',') got.pop_back();
+      if (expected.back() == ',') expected.pop_back();
+      EXPECT_EQ(got, expected);
+      ++lines;
+    }
+    EXPECT_TRUE(got == "]" || got == "[]") << "the JSON is cut short after " << lines << " lines";
+    for (const char* file : {"w.gpl", "w.css", "w.pov", "w-1.png"}) {
+      EXPECT_TRUE(fs::exists(folder_.Path() / file)) << file;
+      fs::remove(folder_.Path() / file);
+    }
+    fs::remove(folder_.Path() / "w.json");
   }
 }
 
