@@ -1,30 +1,46 @@
 #!/usr/bin/env python3
 # Prints the words POV-Ray keeps for its language, one a line: every word of
 # Debian's include files and sample scenes that povray refuses to #declare.
-# Run it once after a new POV-Ray and put its answer in
-# src/machine/povray_words.cpp; it asks povray once for each word.
-import re, os, subprocess, sys, tempfile, concurrent.futures as cf
-work=tempfile.mkdtemp()
-words=set()
-for root in ['/usr/share/povray-3.7/include','/usr/share/povray-3.7/scenes','/usr/share/doc/povray-examples']:
-    for d,_,fs in os.walk(root):
-        for f in fs:
-            try: t=open(os.path.join(d,f),'rb').read().decode('latin1')
-            except: continue
-            words.update(re.findall(r'\b[a-z_][a-z0-9_]*\b', t))
-words=sorted(w for w in words if len(w)<40)
-print(len(words), file=sys.stderr)
-def test(w):
-    d=os.path.join(work,'d_'+w)
-    os.makedirs(d,exist_ok=True)
-    open(d+'/t.pov','w').write('#declare %s = 1;\n#debug "ok\\n"\n'%w)
-    r=subprocess.run(['povray','+It.pov','-D','-F','+W1','+H1','-V'],cwd=d,capture_output=True,timeout=60)
-    out=(r.stdout+r.stderr).decode('latin1')
-    ok = r.returncode==0 and 'Parse Error' not in out
-    subprocess.run(['rm','-rf',d])
-    return w, ok
-res=[]
-with cf.ThreadPoolExecutor(24) as ex:
-    for w,ok in ex.map(test, words):
-        if not ok: res.append(w)
-print('\n'.join(sorted(res)))
+# Run it after a new POV-Ray and put its answer in src/machine/povray_words.cpp.
+# It asks povray once for each of some 12,000 words; povray's front end
+# sleeps rather than works, so many are asked at once.
+import concurrent.futures
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+FOLDERS = ['/usr/share/povray-3.7/include', '/usr/share/povray-3.7/scenes',
+           '/usr/share/doc/povray-examples']
+
+
+def candidates():
+    words = set()
+    for folder in FOLDERS:
+        for where, _, files in os.walk(folder):
+            for name in files:
+                with open(os.path.join(where, name), 'rb') as f:
+                    words.update(re.findall(r'\b[a-z_][a-z0-9_]*\b', f.read().decode('latin1')))
+    return sorted(w for w in words if len(w) < 40)
+
+
+def refused(word, work):
+    folder = tempfile.mkdtemp(dir=work)
+    with open(os.path.join(folder, 't.pov'), 'w') as scene:
+        scene.write('#declare %s = 1;\n#debug "ok\\n"\n' % word)
+    run = subprocess.run(['povray', '+It.pov', '-D', '-F', '+W1', '+H1', '-V'], cwd=folder,
+                         capture_output=True, timeout=60)
+    return run.returncode != 0 or b'Parse Error' in run.stdout + run.stderr
+
+
+def main():
+    words = candidates()
+    print('%d words to ask about' % len(words), file=sys.stderr)
+    with tempfile.TemporaryDirectory() as work:
+        with concurrent.futures.ThreadPoolExecutor(24) as pool:
+            answers = pool.map(lambda word: refused(word, work), words)
+            print('\n'.join(w for w, no in zip(words, answers) if no))
+
+
+main()
