@@ -13,6 +13,7 @@
 #include "program/program.hpp"
 #include "services/services.hpp"
 #include "services/text_file/command_tail.hpp"
+#include "services/text_file/typed_text.hpp"
 
 namespace tintdeck {
 namespace {
@@ -31,7 +32,8 @@ constexpr const char* kDetails =
     "N. See tintdeck(1).\n";
 
 // Every palette file asked for, however the run ended; false after a line
-// on standard error for each one that could not be written.
+// on standard error for each one that could not be written, its name's
+// control bytes written out.
 bool WritePalettes(const std::vector<std::string>& files, const ColorsLoaded& loaded,
                    const std::string& typedTail) {
   bool written = true;
@@ -39,7 +41,7 @@ bool WritePalettes(const std::vector<std::string>& files, const ColorsLoaded& lo
     try {
       WritePaletteFile(file, loaded.colors, LibraryName(typedTail), 1);
     } catch (const std::exception& error) {
-      std::cerr << "tintdeck: " << error.what() << '\n';
+      std::cerr << "tintdeck: " << OnOneLine(error.what()) << '\n';
       written = false;
     }
   }

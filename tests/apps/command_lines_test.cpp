@@ -173,14 +173,18 @@ TEST(CommandLines, WithoutSoundTheViewerSaysSoOnceAndRunsOn) {
 // error with its own number.
 TEST(CommandLines, TheViewersPaletteFileThatCannotBeWrittenIsNamed) {
   const struct {
-    std::string library;
+    std::string palette, library;
     int status;
     std::string errors;
   } cases[] = {
-      {"one.inc", 1, "tintdeck: cannot write missing/p.css: No such file or directory\n"},
-      {"mine.inc", 53,
+      {"missing/p.css", "one.inc", 1,
+       "tintdeck: cannot write missing/p.css: No such file or directory\n"},
+      {"missing/p.css", "mine.inc", 53,
        "tintdeck: mine.inc: File not found (error 53)\n"
        "tintdeck: cannot write missing/p.css: No such file or directory\n"},
+      // Its control bytes written out, so the name cannot act on the terminal.
+      {"esc\x1b/p.css", "one.inc", 1,
+       "tintdeck: cannot write esc\\033/p.css: No such file or directory\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.library);
@@ -188,7 +192,7 @@ TEST(CommandLines, TheViewersPaletteFileThatCannotBeWrittenIsNamed) {
     folder.Write("one.inc", "#declare Gold = color red 0.8 green 0.5 blue 0.2\r\n");
     const ProcessOutcome outcome =
         RunProcess({.binary = TINTDECK_BINARY,
-                    .arguments = {"--palette", "missing/p.css", "--palette", "p.json", c.library},
+                    .arguments = {"--palette", c.palette, "--palette", "p.json", c.library},
                     .directory = folder.Path(),
                     .environment = {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}},
                     .input = "\x1b\x1b"});
