@@ -13,10 +13,10 @@
 #include <stdexcept>
 #include <utility>
 
+#include "machine/temporary_files.hpp"
 #include "palettes/palette_sheet.hpp"
 #include "palettes/palette_text.hpp"
 #include "palettes/png_file.hpp"
-#include "machine/temporary_files.hpp"
 
 namespace tintdeck {
 namespace {
