@@ -5,8 +5,11 @@
 import { existsSync, readdirSync, statSync } from "node:fs";
 import { join, relative } from "node:path";
 
-// Most the page may come to, every file counted as served with brotli.
-export const kMostBrotliBytes = 150000;
+// Most the page may come to, every file counted as served with brotli: the
+// program with the whole of today's syntax as POV-Ray reads it (its
+// functions, string functions and user functions), palette names made safe
+// for every consumer, and the page's folders of files, menu and key help.
+export const kMostBrotliBytes = 160000;
 
 function files(folder) {
   return readdirSync(folder)
