@@ -22,7 +22,7 @@ constexpr int kBatches = 6;
 constexpr int kProgramsABatch = 50;
 
 // What the reader has that the programs may use.
-constexpr ProgramFeatures kFeatures{};
+constexpr ProgramFeatures kFeatures{.stringFunctions = true, .userFunctions = true};
 
 class RandomPrograms : public ::testing::TestWithParam<int> {};
 

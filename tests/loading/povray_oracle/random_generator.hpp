@@ -42,6 +42,10 @@ class ProgramGenerator {
   std::vector<ProgramFile> Program() {
     std::string text = "// a random program\n";
     Visible top;
+    if (features_.userFunctions) {
+      text +=
+          "#declare " + prefix_ + "Fn = function(a, b) { select(a - b, a * a, b * 0.5 + 0.25) }\n";
+    }
     // A few names first, so that every expression has some to use.
     for (int i = 0; i < 3; ++i) text += NewGlobal(Kind::Colour, top);
     text += NewGlobal(Kind::Float, top);

@@ -20,7 +20,8 @@ namespace tintdeck::testing {
 // What the programs may use beyond the forms every reading has: a feature
 // goes in once the reader has it.
 struct ProgramFeatures {
-  bool stringFunctions = false;  // strcmp, substr, strupr, val in conditions
+  bool stringFunctions = false;  // strcmp, substr, strupr, val in conditions and values
+  bool userFunctions = false;    // a function(a, b) { } of the program's own, called in values
 };
 
 struct ProgramFile {

@@ -19,6 +19,14 @@ std::string ProgramGenerator::Literal() {
 
 // A float between 0 and 1.
 std::string ProgramGenerator::Float(const Visible& seen, int depth) {
+  if (features_.userFunctions && depth > 0 && Chance(5)) {
+    return prefix_ + "Fn(" + Float(seen, depth - 1) + ", " + Float(seen, depth - 1) + ")";
+  }
+  if (features_.stringFunctions && depth > 0 && Chance(4)) {
+    // str's text of three decimals, cut to its first four characters and read back.
+    return Chance(50) ? "(val(substr(str(" + Float(seen, depth - 1) + ", 0, 3), 1, 4)) / 2)"
+                      : "(strlen(strupr(str(" + Float(seen, depth - 1) + ", 0, 2))) / 10)";
+  }
   const int choice = depth <= 0 ? Between(0, 2) : Between(0, 20);
   switch (choice) {
     case 0:
