@@ -156,6 +156,10 @@ KeyDown MapKeyDown(const KeyPress& press);
 // The place of a Unicode character in the PC character set, if it has one.
 std::optional<uint8_t> Cp437FromUnicode(char32_t character);
 
+// The Unicode character a byte of the PC character set draws; the bytes
+// below 0x80 are ASCII's, control characters among them.
+char32_t UnicodeFromCp437(uint8_t byte);
+
 // The characters of a UTF-8 text; a broken sequence ends it.
 std::vector<char32_t> DecodeUtf8(std::string_view text);
 

@@ -34,6 +34,10 @@ std::optional<uint8_t> Cp437FromUnicode(char32_t character) {
   return std::nullopt;
 }
 
+char32_t UnicodeFromCp437(uint8_t byte) {
+  return byte < 0x80 ? byte : kCp437High[byte - 0x80];
+}
+
 std::vector<char32_t> DecodeUtf8(std::string_view text) {
   std::vector<char32_t> characters;
   std::size_t i = 0;

@@ -44,19 +44,6 @@ std::vector<std::string> PaletteOptions(const std::string& stem) {
 
 enum class Keys { EscThrough, NoneThenSigint, NoneThenClose };
 
-// What a window manager sends when the window's close button is pressed.
-void AskToClose(::Display* display, ::Window window) {
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display, window, False, NoEventMask, &event);
-  XFlush(display);
-}
-
 struct Ending {
   bool exited = false;
   int status = -1;  // the exit status, or the signal's number
@@ -106,7 +93,7 @@ Ending RunWindow(const fs::path& folder, Keys keys) {
     }
     EXPECT_TRUE(window) << "no window";
     if (keys == Keys::NoneThenClose && window) {
-      AskToClose(display.get(), *window);
+      testing::AskToClose(display.get(), *window);
     } else {
       kill(child, SIGINT);
     }
