@@ -47,19 +47,6 @@ bool HoldsOpen(pid_t pid, const fs::path& file) {
   return false;
 }
 
-// What a window manager sends when the window's close button is pressed.
-void AskToClose(::Display* display, ::Window window) {
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display, window, False, NoEventMask, &event);
-  XFlush(display);
-}
-
 enum class End { CloseWindow, Interrupt };
 
 struct Ending {
@@ -111,7 +98,7 @@ Ending RunOnFifo(End end) {
   }
   if (ending.waited) {
     if (end == End::CloseWindow) {
-      AskToClose(display, *window);
+      testing::AskToClose(display, *window);
     } else {
       kill(child, SIGINT);
     }
