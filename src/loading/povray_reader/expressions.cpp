@@ -26,16 +26,7 @@ class ExpressionReader {
   // The depth is the reading's, not this reader's: a value read inside a
   // macro called inside a value nests as deep as the two together.
   Value Expression() {
-    struct Nesting {
-      int& depth;
-      explicit Nesting(int& d) : depth(d) {
-        if (++depth > kMaxNesting) {
-          --depth;
-          throw NoValue{"nested deeper than " + std::to_string(kMaxNesting) + " levels"};
-        }
-      }
-      ~Nesting() { --depth; }
-    } nesting(in_.expressionDepth_);
+    const ExpressionLevel level(in_.expressionDepth_);
     Value value = Logical();
     if (in_.Peek().IsSymbol('?')) {
       in_.Next();

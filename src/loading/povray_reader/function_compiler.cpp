@@ -63,16 +63,7 @@ class FunctionCompiler {
   }
 
   void Or() {
-    struct Nesting {
-      int& depth;
-      explicit Nesting(int& d) : depth(d) {
-        if (++depth > kMaxNesting) {
-          --depth;
-          throw NoValue{"nested deeper than " + std::to_string(kMaxNesting) + " levels"};
-        }
-      }
-      ~Nesting() { --depth; }
-    } nesting(in_.expressionDepth_);
+    const ExpressionLevel level(in_.expressionDepth_);
     And();
     while (Look().IsSymbol('|')) {
       Take();

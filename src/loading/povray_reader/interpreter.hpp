@@ -49,6 +49,24 @@ struct Tok {
 // rather than followed, so a hostile file cannot exhaust the stack.
 inline constexpr int kMaxNesting = 100;
 
+// One more level of an expression's nesting for as long as it lives; a value
+// nested deeper than kMaxNesting is refused.
+class ExpressionLevel {
+ public:
+  explicit ExpressionLevel(int& depth) : depth_(depth) {
+    if (++depth_ > kMaxNesting) {
+      --depth_;
+      throw NoValue{"nested deeper than " + std::to_string(kMaxNesting) + " levels"};
+    }
+  }
+  ~ExpressionLevel() { --depth_; }
+  ExpressionLevel(const ExpressionLevel&) = delete;
+  ExpressionLevel& operator=(const ExpressionLevel&) = delete;
+
+ private:
+  int& depth_;
+};
+
 // What one step of work is worth besides a token: the bytes of text passed
 // over or cut out, the bytes of a string copied, the elements of an array
 // walked or copied, each in about the processor time of a token.
