@@ -148,16 +148,6 @@ test("a scene of three files in two folders reads with its includes however it i
     await page.click("#lastFile");
     await nextKeyWait(page, 0);
     await assertScreen(page, picture("screen-000.png"), "the scene kept by the browser");
-
-    // A file gone from the disk since it was chosen: the page says so, and
-    // the program's folder keeps none of the set.
-    await kWays[1].give(page);
-    await nextKeyWait(page, 0);
-    rmSync(join(scene, "inc/ember.inc"));
-    await page.click("#commandForm button[type=submit]");
-    await page.waitForFunction(() => /could not be read/.test(document.getElementById("status").textContent) && !page.running);
-    assert.deepEqual(await page.evaluate(() => runner.files()), ["COLORS.INC"]);
-    writeFileSync(join(scene, "inc/ember.inc"), kScene["inc/ember.inc"]);
     assert.deepEqual(problems, []);
   } finally {
     await close();

@@ -45,6 +45,7 @@ const pagePick = {
 const page = {
   ready: false,
   runs: 0, // runs begun and not yet ended
+  begun: 0, // runs begun in all: the latest run's number
   preparing: 0, // sets of files being read before their run begins
   lastCommandLine: kSampleName,
   // The files the user gave last: { files: [{ stored, file }] (each by its
@@ -155,6 +156,7 @@ const page = {
 
   async run(commandLine) {
     page.runs += 1;
+    const mine = ++page.begun;
     try {
       await runner.stop();
       // An empty command line runs the sample.
@@ -180,16 +182,17 @@ const page = {
       // The checkbox is the program's own option for files with LF line ends.
       const typed = (page.element("unixText").checked ? "--unix-text " : "") + commandLine;
       const ended = runner.run(typed);
-      page.showEnd(await ended);
+      page.showEnd(await ended, mine);
     } finally {
       page.runs -= 1;
       if (page.runs === 0) await page.removeChosen();
     }
   },
 
-  showEnd(result) {
-    // A later run has begun meanwhile: its own end will be told.
-    if (page.runs > 1) return;
+  showEnd(result, run) {
+    // A later run has begun meanwhile, whether it ran or its files could not
+    // be read: its own end is told, and an earlier run's end never over it.
+    if (run !== page.begun) return;
     const said = pageWords.ending(result, {
       fileName: page.fileNamed(page.lastCommandLine),
       modern: /(^|\s)--modern(\s|$)/.test(page.lastCommandLine),
