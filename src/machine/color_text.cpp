@@ -1,6 +1,7 @@
 #include "machine/color_text.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -78,7 +79,24 @@ bool ReadsBack(const char* text, float value) {
 // the page would otherwise carry.
 std::string ShortestScientific(float value) {
   char text[32];
-  for (int precision = 0; precision < 9; ++precision) {
+  int precision = 0;
+#ifndef __EMSCRIPTEN__
+  // The shortest digits that read back are as many as to_chars gives; when
+  // printf rounds to the same digits they are the answer, and the exact
+  // comparisons below are needed only where the two part.
+  char shortest[32];
+  const auto made =
+      std::to_chars(shortest, shortest + sizeof shortest - 1, value, std::chars_format::scientific);
+  *made.ptr = '\0';
+  const char* point = std::strchr(shortest, '.');
+  const char* power = std::strchr(shortest, 'e');
+  if (made.ec == std::errc() && power != nullptr) {
+    precision = point == nullptr ? 0 : static_cast<int>(power - point - 1);
+    std::snprintf(text, sizeof text, "%.*e", precision, static_cast<double>(value));
+    if (std::strcmp(text, shortest) == 0) return text;
+  }
+#endif
+  for (; precision < 9; ++precision) {
     std::snprintf(text, sizeof text, "%.*e", precision, static_cast<double>(value));
     if (ReadsBack(text, value)) break;
   }

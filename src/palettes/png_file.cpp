@@ -77,6 +77,11 @@ bool WriteRows(png_structp png, png_infop info, const RowSource& rows, int scale
         (static_cast<int64_t>(rows.dotsPerInch) * scale * 10000 + 127) / 254);
     png_set_pHYs(png, info, perMetre, perMetre, PNG_RESOLUTION_METER);
   }
+  // Pictures of flat swatches and text pack smaller without a filter chosen
+  // row by row, and a third of the packing effort keeps them within a few
+  // kilobytes at a fifth of the time.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, 3);
   png_write_info(png, info);
   for (int y = 0; y < rows.height; ++y) {
     rows.fillRow(y, source);
