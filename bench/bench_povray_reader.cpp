@@ -38,11 +38,10 @@ std::string TextOf(const std::filesystem::path& file) {
 }
 
 int64_t TokensIn(const std::string& text) {
-  const povray::SourceFile file{"counted", text};
-  povray::TextPlace place;
-  int64_t tokens = 0;
-  while (povray::NextToken(file, place).kind != povray::TokenKind::End) ++tokens;
-  return tokens;
+  const povray::SourceFile file("counted", text);
+  uint32_t at = 0;
+  while (file.At(at).kind != povray::TokenKind::End) ++at;
+  return at;
 }
 
 // Reads the file once a round; `tokens` is what one reading goes through.

@@ -15,14 +15,13 @@
 namespace tintdeck::povray {
 namespace {
 
-std::string Indexed(const std::string& name, const std::vector<std::size_t>& sizes,
-                    std::size_t at) {
+std::string Indexed(std::string_view name, const std::vector<std::size_t>& sizes, std::size_t at) {
   std::string suffix;
   for (std::size_t d = sizes.size(); d-- > 0;) {
     suffix = "[" + std::to_string(at % sizes[d]) + "]" + suffix;
     at /= sizes[d];
   }
-  return name + suffix;
+  return std::string(name) + suffix;
 }
 
 // As many as the renderer takes.
@@ -34,8 +33,8 @@ constexpr std::size_t kMostDimensions = 5;
 // of that name wherever it is, a macro's or an include's #local too, and
 // makes a new name everyone's. A parameter given by name is the caller's
 // name. What a macro holds as its own never shows.
-void Interpreter::StoreValue(const Tok& directive, const std::string& name,
-                             const std::vector<double>& index, Value value, bool local) {
+void Interpreter::StoreValue(const Tok& directive, WordId name, const std::vector<double>& index,
+                             Value value, bool local) {
   if (!index.empty()) {
     StoreElement(directive, name, index, std::move(value));
     return;
@@ -47,7 +46,7 @@ void Interpreter::StoreValue(const Tok& directive, const std::string& name,
     StoreElement(directive, name, {}, std::move(value));
     return;
   }
-  std::string target = name;
+  WordId target = name;
   if (found != nullptr && found->reference) {
     scope = found->reference->scope;
     target = found->reference->name;
@@ -57,7 +56,7 @@ void Interpreter::StoreValue(const Tok& directive, const std::string& name,
   SpendOnCopy(value);
   symbol.value = value;
   names_.Set(scope, target, std::move(symbol));
-  if (shows) Show(directive, target, value);
+  if (shows) Show(directive, words_.Spelling(target), value);
 }
 
 // The element the indexes name, arrays of arrays followed down. To assign
@@ -91,11 +90,11 @@ Value* Interpreter::ElementAt(Value& array, const std::vector<double>& index, bo
   return value;
 }
 
-void Interpreter::StoreElement(const Tok& directive, const std::string& name,
-                               const std::vector<double>& index, Value value) {
+void Interpreter::StoreElement(const Tok& directive, WordId name, const std::vector<double>& index,
+                               Value value) {
   std::size_t scope = 0;
   Symbol* symbol = names_.Find(name, &scope);
-  std::string target = name;
+  WordId target = name;
   std::vector<double> path = index;
   if (symbol != nullptr && symbol->reference) {
     target = symbol->reference->name;
@@ -111,7 +110,7 @@ void Interpreter::StoreElement(const Tok& directive, const std::string& name,
   // The element is found first, so that a wrong index changes nothing; what
   // it holds beyond its place is counted as the name's before it is held.
   Value copy = Held(std::move(value));
-  std::string elementName = target;
+  std::string elementName(words_.Spelling(target));
   for (double i : path) elementName += "[" + std::to_string(static_cast<int64_t>(i)) + "]";
   std::vector<std::pair<ArrayValue*, std::size_t>> chain;
   Value& element = *ElementAt(symbol->value, path, true, &chain);
@@ -142,9 +141,9 @@ void Interpreter::StoreElement(const Tok& directive, const std::string& name,
   }
 }
 
-void Interpreter::Show(const Tok& directive, const std::string& name, const Value& value) {
+void Interpreter::Show(const Tok& directive, std::string_view name, const Value& value) {
   if (value.kind == ValueKind::Colour) {
-    Emit(directive, name, value);
+    Emit(directive, std::string(name), value);
     return;
   }
   if (value.kind != ValueKind::Array) {
@@ -157,7 +156,7 @@ void Interpreter::Show(const Tok& directive, const std::string& name, const Valu
 }
 
 // Row after row, an array element's own elements in its place.
-void Interpreter::ShowArray(const Tok& directive, const std::string& name, const ArrayValue& array,
+void Interpreter::ShowArray(const Tok& directive, std::string_view name, const ArrayValue& array,
                             bool& anyColour) {
   Spend(static_cast<int64_t>(array.elements.size() / kElementsPerStep));
   for (std::size_t i = 0; i < array.elements.size(); ++i) {
@@ -253,7 +252,7 @@ void Interpreter::Emit(const Tok& directive, std::string name, const Value& colo
   ParseResult result = CandidateColor(std::move(name), red, green, blue, filter);
   result.transmit = transmit;
   result.file = directive.file->name;
-  result.line = directive.token.line;
+  result.line = directive.Line();
   ++loaded;
   (*sink_)(std::move(result));
 }

@@ -12,16 +12,6 @@
 namespace tintdeck::povray {
 namespace {
 
-constexpr std::array<std::string_view, 7> kBlockOpeners = {"if",  "ifdef",  "ifndef", "while",
-                                                           "for", "switch", "macro"};
-
-bool OpensBlock(std::string_view directive) {
-  for (std::string_view opener : kBlockOpeners) {
-    if (directive == opener) return true;
-  }
-  return false;
-}
-
 // Directives that would open, write or read files, or only shape output.
 constexpr std::array<std::string_view, 6> kNeverRun = {"fopen", "fclose", "read",
                                                        "write", "render", "statistics"};
@@ -42,51 +32,52 @@ void Interpreter::RunDirective(const Tok& directive) {
                        std::to_string(kMaxNesting) + " levels, at " + Where(directive)};
   }
   const std::string_view name = directive.Text();
-  if (name == "declare" || name == "local") {
-    Declare(directive, name == "local");
-  } else if (name == "undef") {
+  const DirectiveWord word = InfoOf(directive).directive;
+  if (word == DirectiveWord::Declare || word == DirectiveWord::Local) {
+    Declare(directive, word == DirectiveWord::Local);
+  } else if (word == DirectiveWord::Undef) {
     const Tok undefined = NextRaw();
-    if (undefined.Is(TokenKind::Name)) names_.Remove(undefined.Text());
-  } else if (name == "if") {
+    if (undefined.Is(TokenKind::Name)) names_.Remove(WordOf(undefined));
+  } else if (word == DirectiveWord::If) {
     if (const std::optional<double> condition = Decided(directive)) {
       If(IsTrue(*condition));
     } else {
       SkipBlock({});
     }
-  } else if (name == "ifdef" || name == "ifndef") {
+  } else if (word == DirectiveWord::Ifdef || word == DirectiveWord::Ifndef) {
     if (!NextRaw().IsSymbol('(')) throw NoValue{"no '(' after #" + std::string(name)};
     const Tok asked = NextRaw();
-    bool defined = asked.Is(TokenKind::Name) && names_.Find(asked.Text()) != nullptr;
+    bool defined = asked.Is(TokenKind::Name) && names_.Find(WordOf(asked)) != nullptr;
     if (defined && Peek().IsSymbol('[')) defined = ElementDefined(asked);
     if (!NextRaw().IsSymbol(')')) throw NoValue{"no ')' after #" + std::string(name)};
-    If(defined == (name == "ifdef"));
-  } else if (name == "else" || name == "elseif") {
+    If(defined == (word == DirectiveWord::Ifdef));
+  } else if (word == DirectiveWord::Else || word == DirectiveWord::Elseif) {
     Else();
-  } else if (name == "end") {
+  } else if (word == DirectiveWord::End) {
     End(directive);
-  } else if (name == "while") {
+  } else if (word == DirectiveWord::While) {
     While(directive);
-  } else if (name == "for") {
+  } else if (word == DirectiveWord::For) {
     For(directive);
-  } else if (name == "switch") {
+  } else if (word == DirectiveWord::Switch) {
     Switch(directive);
-  } else if (name == "case" || name == "range") {
-    Case(name == "range");
-  } else if (name == "break") {
+  } else if (word == DirectiveWord::Case || word == DirectiveWord::Range) {
+    Case(word == DirectiveWord::Range);
+  } else if (word == DirectiveWord::Break) {
     Break();
-  } else if (name == "macro") {
+  } else if (word == DirectiveWord::Macro) {
     DefineMacro(directive);
-  } else if (name == "include") {
+  } else if (word == DirectiveWord::Include) {
     Include(directive);
-  } else if (name == "version") {
+  } else if (word == DirectiveWord::Version) {
     version_ = Float("the version");
     gamma.version = version_;
     if (Peek().IsSymbol(';')) Next();
-  } else if (name == "debug" || name == "warning") {
+  } else if (word == DirectiveWord::Debug || word == DirectiveWord::Warning) {
     String();
-  } else if (name == "default") {
+  } else if (word == DirectiveWord::Default) {
     PassOverBraces();
-  } else if (name == "error") {
+  } else if (word == DirectiveWord::Error) {
     std::string message = "?";
     try {
       message = String();
@@ -152,13 +143,12 @@ void Interpreter::Declare(const Tok& directive, bool local) {
     if (nameTok.Is(TokenKind::Name, "once")) nameTok = NextRaw();
     if (nameTok.Is(TokenKind::String)) nameTok = NextRaw();
   }
-  const std::string directiveName = "#" + std::string(directive.Text());
   if (!nameTok.Is(TokenKind::Name)) {
-    Skip(directive, {}, "no name after " + directiveName);
+    Skip(directive, {}, "no name after #" + std::string(directive.Text()));
     return;
   }
   std::string name(nameTok.Text());
-  if (IsReservedWord(name)) {
+  if (InfoOf(nameTok).reserved) {
     Skip(directive, std::move(name), "a keyword of the language, not a name");
     return;
   }
@@ -172,14 +162,15 @@ void Interpreter::Declare(const Tok& directive, bool local) {
     }
     if (!Next().IsSymbol('=')) throw NoValue{"no '=' after the name"};
     Value value;
-    if (Peek().Is(TokenKind::Name) && !IsReservedWord(Peek().Text()) &&
-        names_.Find(Peek().Text()) == nullptr) {
+    const Tok& ahead = Peek();
+    if (ahead.Is(TokenKind::Name) && !InfoOf(ahead).reserved &&
+        names_.Find(WordOf(ahead)) == nullptr) {
       value = OtherValue();
     } else {
       value = Expression();
     }
     if (Peek().IsSymbol(';')) Next();
-    StoreValue(directive, name, index, std::move(value), local);
+    StoreValue(directive, WordOf(nameTok), index, std::move(value), local);
   } catch (const NoValue& noValue) {
     Skip(directive, std::move(name), noValue.why);
   }
@@ -212,7 +203,7 @@ Value Interpreter::OtherValue() {
 // #ifdef (A[i]): whether that element was given a value; as many indexes as
 // the array has dimensions, each one inside it.
 bool Interpreter::ElementDefined(const Tok& name) {
-  const Symbol* symbol = names_.Find(name.Text());
+  const Symbol* symbol = names_.Find(WordOf(name));
   if (symbol->reference) symbol = names_.FindIn(symbol->reference->scope, symbol->reference->name);
   if (symbol == nullptr || symbol->value.kind != ValueKind::Array) {
     throw NoValue{"an index after a name that is not an array"};
@@ -235,7 +226,7 @@ void Interpreter::Skip(const Tok& directive, std::string name, std::string why) 
   // A macro's own temporaries are not the file's declarations.
   if (InMacro()) return;
   ++skipped;
-  lastSkipped = {directive.file->name, directive.token.line, std::move(name), std::move(why)};
+  lastSkipped = {directive.file->name, directive.Line(), std::move(name), std::move(why)};
   if (firstSkipped.size() < PovrayReader::kNamedSkips) firstSkipped.push_back(lastSkipped);
 }
 
@@ -284,18 +275,17 @@ Tok Interpreter::SkipBlock(std::initializer_list<std::string_view> stops) {
       tok = pending_.back();
       pending_.pop_back();
     } else {
-      TextPlace place = frame.at;
-      const Token token = NextToken(file, place);
-      if (token.kind == TokenKind::End || token.offset >= frame.end) break;
-      SpendOnText(frame.at.offset, place.offset);
-      frame.at = place;
-      tok = Tok{&file, token};
+      const Token token = file.At(frame.at);
+      if (token.kind == TokenKind::End || frame.at >= frame.end) break;
+      SpendOnToken(file, frame.at);
+      tok = Tok{&file, token, frame.at++};
     }
     if (!tok.Is(TokenKind::Directive)) continue;
     const std::string_view name = tok.Text();
-    if (OpensBlock(name)) {
+    const WordInfo& info = InfoOf(tok);
+    if (info.opensBlock) {
       ++depth;
-    } else if (name == "end") {
+    } else if (info.directive == DirectiveWord::End) {
       if (depth == 0) return tok;
       --depth;
     } else if (depth == 0) {
@@ -377,7 +367,7 @@ void Interpreter::Else() {
 void Interpreter::End(const Tok& directive) {
   Block* block = OpenBlock();
   if (block == nullptr) throw NoValue{"an #end with nothing open, at " + Where(directive)};
-  const TextPlace after = Top().at;
+  const uint32_t after = Top().at;
   if (block->kind == BlockKind::While) {
     Top().at = block->start;
     const Nest nest = NestHere();
@@ -404,7 +394,7 @@ void Interpreter::End(const Tok& directive) {
 }
 
 void Interpreter::While(const Tok& directive) {
-  const TextPlace start = Top().at;
+  const uint32_t start = Top().at;
   const Nest nest = NestHere();
   const std::optional<double> runs = Decided(directive, nest);
   if (runs) KeepNest(Outside(nest), last_);
@@ -431,7 +421,7 @@ void Interpreter::For(const Tok& directive) {
 void Interpreter::StartFor(const Tok& directive) {
   if (!Next().IsSymbol('(')) throw NoValue{"no '(' after #for at " + Where(directive)};
   const Tok counter = NextRaw();
-  if (!counter.Is(TokenKind::Name) || IsReservedWord(counter.Text())) {
+  if (!counter.Is(TokenKind::Name) || InfoOf(counter).reserved) {
     throw NoValue{"no name to count with after #for"};
   }
   if (!Next().IsSymbol(',')) throw NoValue{"no ',' in #for"};
@@ -447,7 +437,7 @@ void Interpreter::StartFor(const Tok& directive) {
   if (!closing.IsSymbol(')')) throw NoValue{"no ')' after #for"};
   Symbol symbol;
   symbol.value = FloatValue(first);
-  names_.Set(names_.Innermost(), counter.Text(), std::move(symbol));
+  names_.Set(names_.Innermost(), WordOf(counter), std::move(symbol));
   if (step > 0 ? first > last : first < last) {
     SkipBlock({});
     return;
@@ -456,7 +446,7 @@ void Interpreter::StartFor(const Tok& directive) {
   block.start = Top().at;
   block.value = last;
   block.step = step;
-  block.name = std::string(counter.Text());
+  block.name = WordOf(counter);
   blocks_.push_back(std::move(block));
 }
 
@@ -537,7 +527,7 @@ void Interpreter::Break() {
 
 void Interpreter::DefineMacro(const Tok& directive) {
   const Tok name = NextRaw();
-  if (!name.Is(TokenKind::Name) || IsReservedWord(name.Text())) {
+  if (!name.Is(TokenKind::Name) || InfoOf(name).reserved) {
     SkipBlock({});
     throw NoValue{"a #macro without a name, at " + Where(directive)};
   }
@@ -551,19 +541,19 @@ void Interpreter::DefineMacro(const Tok& directive) {
   for (Tok tok = NextRaw(); !tok.IsSymbol(')'); tok = NextRaw()) {
     if (tok.Is(TokenKind::End)) return;
     if (tok.Is(TokenKind::Name, "optional")) continue;
-    if (tok.Is(TokenKind::Name)) macro->parameters.emplace_back(tok.Text());
+    if (tok.Is(TokenKind::Name)) macro->parameters.push_back(WordOf(tok));
   }
   // A header that runs past the end of its file defines nothing.
   if (frames_.size() != frames || Top().file != macro->file) return;
   macro->bodyStart = Top().at;
   const Tok end = SkipBlock({});
   if (end.Is(TokenKind::End)) return;
-  macro->bodyEnd = end.token.offset;
+  macro->bodyEnd = end.index;
   Symbol symbol;
   symbol.value.kind = ValueKind::Other;
   symbol.macro = std::move(macro);
   NoteMacroName(name.Text());
-  names_.Set(0, name.Text(), std::move(symbol));
+  names_.Set(0, WordOf(name), std::move(symbol));
 }
 
 }  // namespace tintdeck::povray

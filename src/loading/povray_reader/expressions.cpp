@@ -199,28 +199,32 @@ class ExpressionReader {
 
   Value Named(const Tok& tok) {
     const std::string_view name = tok.Text();
-    if (IsColourKeyword(name)) {
-      in_.Unget(tok);
-      return ColourBody();
+    const WordId word = in_.WordOf(tok);
+    const WordInfo& info = in_.words_.Info(word);
+    if (info.reserved) {
+      if (info.colourKeyword) {
+        in_.Unget(tok);
+        return ColourBody();
+      }
+      if (const FloatWord* floatWord = info.floatWord) {
+        if (name == "version") return FloatValue(in_.version_);
+        if (name == "now") return FloatValue(DaysSince2000());
+        return FloatValue(floatWord->value);
+      }
+      if (name == "function") return in_.FunctionDeclaration();
+      if (name == "input_file_name") return StringValue(in_.sources_.front()->name);
+      if (const AxisWord* axis = info.axis) {
+        Value value;
+        value.kind = ValueKind::Vector;
+        value.terms = axis->terms;
+        value.c[axis->term] = 1;
+        return value;
+      }
+      if (const FunctionWord* function = info.function) return Call(*function);
+      if (name == "array") return in_.ArrayDeclaration();
     }
-    if (const FloatWord* word = FindFloatWord(name)) {
-      if (name == "version") return FloatValue(in_.version_);
-      if (name == "now") return FloatValue(DaysSince2000());
-      return FloatValue(word->value);
-    }
-    if (name == "function") return in_.FunctionDeclaration();
-    if (name == "input_file_name") return StringValue(in_.sources_.front()->name);
-    if (const AxisWord* axis = FindAxisWord(name)) {
-      Value value;
-      value.kind = ValueKind::Vector;
-      value.terms = axis->terms;
-      value.c[axis->term] = 1;
-      return value;
-    }
-    if (const FunctionWord* function = FindFunctionWord(name)) return Call(*function);
-    if (name == "array") return in_.ArrayDeclaration();
     std::size_t scope = 0;
-    Symbol* symbol = in_.names_.Find(name, &scope);
+    Symbol* symbol = in_.names_.Find(word, &scope);
     std::shared_ptr<Reference> reference;
     if (symbol != nullptr && symbol->reference) {
       reference = symbol->reference;
@@ -266,19 +270,16 @@ class ExpressionReader {
   // keyword, then single components, each changing what was read so far,
   // starting from black.
   Value ColourBody() {
-    if (in_.Peek().Is(TokenKind::Name, "color") || in_.Peek().Is(TokenKind::Name, "colour")) {
-      in_.Next();
-    }
+    if (in_.Peek().Is(TokenKind::Name) && in_.InfoOf(in_.Peek()).colourWord) in_.Next();
     Value colour;
     colour.kind = ValueKind::Colour;
     colour.terms = 5;
     bool started = false;
     for (;; started = true) {
       const Tok& tok = in_.Peek();
-      const ColourVectorWord* vectorWord =
-          tok.Is(TokenKind::Name) ? FindColourVectorWord(tok.Text()) : nullptr;
-      const ComponentWord* component =
-          tok.Is(TokenKind::Name) ? FindComponentWord(tok.Text()) : nullptr;
+      const WordInfo* info = tok.Is(TokenKind::Name) ? &in_.InfoOf(tok) : nullptr;
+      const ColourVectorWord* vectorWord = info != nullptr ? info->colourVector : nullptr;
+      const ComponentWord* component = info != nullptr ? info->component : nullptr;
       if (vectorWord != nullptr && !started) {
         in_.Next();
         SetFromVector(colour, *vectorWord, Expression());
@@ -435,11 +436,11 @@ Value ExpressionReader::Defined() {
   Expect('(');
   const Tok name = in_.NextRaw();
   if (!name.Is(TokenKind::Name)) Refuse("no name in defined()");
-  const Symbol* symbol = in_.names_.Find(name.Text());
+  const Symbol* symbol = in_.names_.Find(in_.WordOf(name));
   if (symbol != nullptr && symbol->reference) {
     symbol = in_.names_.FindIn(symbol->reference->scope, symbol->reference->name);
   }
-  bool defined = symbol != nullptr && !IsExpressionWord(name.Text());
+  bool defined = symbol != nullptr && !in_.InfoOf(name).reserved;
   if (in_.Peek().IsSymbol('[')) {
     if (!defined || symbol->value.kind != ValueKind::Array) {
       throw NoValue{"an index after a name that is not an array"};

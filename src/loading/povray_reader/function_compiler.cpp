@@ -189,7 +189,7 @@ class FunctionCompiler {
         name == "final_clock" || name == "frame_number" || name == "clock_on") {
       return Constant(FindFloatWord(name)->value);
     }
-    Symbol* symbol = in_.names_.Find(name);
+    Symbol* symbol = in_.names_.Find(in_.words_.Find(name));
     if (symbol != nullptr && symbol->reference) {
       symbol = in_.names_.FindIn(symbol->reference->scope, symbol->reference->name);
     }

@@ -109,7 +109,7 @@ void Interpreter::Note(std::string text) {
 
 std::string Interpreter::Where(const Tok& tok) const {
   if (tok.file == nullptr || tok.file == &endFile_) return "the end";
-  return tok.file->name + " line " + std::to_string(tok.token.line);
+  return tok.file->name + " line " + std::to_string(tok.Line());
 }
 
 }  // namespace tintdeck::povray

@@ -18,6 +18,7 @@
 #include "loading/povray_reader/random_streams.hpp"
 #include "loading/povray_reader/tokens.hpp"
 #include "loading/povray_reader/values.hpp"
+#include "loading/povray_reader/words.hpp"
 
 namespace tintdeck::povray {
 
@@ -33,10 +34,12 @@ struct EndOfReading {
   std::string why;
 };
 
-// A token with the file it belongs to.
+// A token with the file it belongs to and its place among the file's.
 struct Tok {
   const SourceFile* file = nullptr;
   Token token;
+  uint32_t index = 0;
+  uint32_t Line() const { return file->LineOf(token.offset); }
   std::string_view Text() const { return file->Text(token); }
   bool Is(TokenKind kind) const { return token.kind == kind; }
   bool Is(TokenKind kind, std::string_view text) const {
@@ -119,7 +122,7 @@ class Interpreter {
  private:
   struct Frame {
     std::size_t file = 0;
-    TextPlace at;
+    uint32_t at = 0;            // the index of the next token
     uint32_t end = UINT32_MAX;  // a macro's #end; a file ends at its End token
     bool macro = false;
     bool ownsScope = false;
@@ -129,10 +132,10 @@ class Interpreter {
   struct Block {
     BlockKind kind = BlockKind::If;
     std::size_t frame = 0;
-    TextPlace start;   // a loop's condition or body
-    double value = 0;  // a switch's value; a #for's last value
+    uint32_t start = 0;  // a loop's condition or body
+    double value = 0;    // a switch's value; a #for's last value
     double step = 0;
-    std::string name;  // a #for's counter
+    WordId name = 0;  // a #for's counter
     bool running = false;
   };
 
@@ -143,6 +146,19 @@ class Interpreter {
   }
   void Look();
   void SpendOnText(uint32_t from, uint32_t to) { Spend(1 + (to - from) / kScannedBytesPerStep); }
+  // A token taken from its file: itself and the text up to the next.
+  void SpendOnToken(const SourceFile& file, uint32_t at) {
+    SpendOnText(file.At(at).offset, file.At(at + 1).offset);
+  }
+  // The word a name or directive token spells, and what it means.
+  WordId WordOf(const Tok& tok) {
+    if (tok.token.word == 0) {
+      tok.token.word = words_.Intern(tok.Text());
+      tok.file->KeepWord(tok.index, tok.token.word);
+    }
+    return tok.token.word;
+  }
+  const WordInfo& InfoOf(const Tok& tok) { return words_.Info(WordOf(tok)); }
   void SpendOnCopy(const Value& value) {
     if (value.text.size() >= kCopiedBytesPerStep) Spend(value.text.size() / kCopiedBytesPerStep);
   }
@@ -163,11 +179,11 @@ class Interpreter {
   // directives.cpp
   void RunDirective(const Tok& directive);
   void Declare(const Tok& directive, bool local);
-  void StoreValue(const Tok& directive, const std::string& name, const std::vector<double>& index,
-                  Value value, bool local);
-  void StoreElement(const Tok& directive, const std::string& name, const std::vector<double>& index,
+  void StoreValue(const Tok& directive, WordId name, const std::vector<double>& index, Value value,
+                  bool local);
+  void StoreElement(const Tok& directive, WordId name, const std::vector<double>& index,
                     Value value);
-  void Show(const Tok& directive, const std::string& name, const Value& value);
+  void Show(const Tok& directive, std::string_view name, const Value& value);
   void Emit(const Tok& directive, std::string name, const Value& colour);
   void Skip(const Tok& directive, std::string name, std::string why);
   Value ArrayDeclaration();
@@ -183,7 +199,7 @@ class Interpreter {
                    std::vector<std::pair<ArrayValue*, std::size_t>>* chain = nullptr);
   std::shared_ptr<ArrayValue> CopyOf(const ArrayValue& from);
   bool ElementDefined(const Tok& name);
-  void ShowArray(const Tok& directive, const std::string& name, const ArrayValue& array,
+  void ShowArray(const Tok& directive, std::string_view name, const ArrayValue& array,
                  bool& anyColour);
   void PassOverKind(const Value& value);
   Value OtherValue();
@@ -247,6 +263,7 @@ class Interpreter {
   std::vector<Frame> frames_;
   std::vector<Block> blocks_;
   std::vector<Tok> pending_;  // tokens looked at and not taken, the next last
+  Words words_;
   NameTable names_;
   RandomStreams random_;
   std::vector<std::shared_ptr<const UserFunction>> functions_;

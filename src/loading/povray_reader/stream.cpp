@@ -17,7 +17,7 @@ Interpreter::Interpreter(FileSource& includes, std::vector<std::string> libraryP
     : includes_(includes),
       libraryPath_(std::move(libraryPath)),
       limits_(limits),
-      names_(limits.mostNames, limits.mostNameBytes) {
+      names_(words_, limits.mostNames, limits.mostNameBytes) {
   end_ = Tok{&endFile_, Token{}};
   // The one statement whose words matter: how the scene is to be rendered.
   NoteMacroName("global_settings");
@@ -36,9 +36,10 @@ void Interpreter::Read(std::string name, std::string text, const PovrayReader::C
         // its words not even cut out unless one may be a macro's name.
         if (pending_.empty()) {
           Frame& frame = Top();
-          const uint32_t from = frame.at.offset;
-          PassOverWords(FileOf(frame), frame.at, frame.end, macroShapes_);
-          SpendOnText(from, frame.at.offset);
+          const SourceFile& file = FileOf(frame);
+          const uint32_t from = frame.at;
+          frame.at = file.PassOver(frame.at, frame.end, macroShapes_);
+          SpendOnText(file.At(from).offset, file.At(frame.at).offset);
         }
         const Tok tok = Next();
         if (tok.Is(TokenKind::End)) break;
@@ -58,6 +59,7 @@ void Interpreter::Read(std::string name, std::string text, const PovrayReader::C
 void Interpreter::PushFile(std::unique_ptr<SourceFile> file) {
   textBytes_ += file->text.size();
   if (textBytes_ > kMostTextBytes) Fail(kOutOfMemory);
+  file->Prepare();
   if (filesSeen_.insert(file->name).second) filesRead.push_back(file->name);
   sourceOf_.emplace(file->name, sources_.size());
   sources_.push_back(std::move(file));
@@ -130,16 +132,14 @@ Tok Interpreter::NextRaw(bool keepFile) {
     if (frames_.empty()) return end_;
     Frame& frame = Top();
     const SourceFile& file = FileOf(frame);
-    TextPlace place = frame.at;
-    const Token token = NextToken(file, place);
-    if (token.kind == TokenKind::End || token.offset >= frame.end) {
+    const Token token = file.At(frame.at);
+    if (token.kind == TokenKind::End || frame.at >= frame.end) {
       if (!frame.macro && (keepFile || frames_.size() == 1)) return end_;
       PopFrame();
       continue;
     }
-    SpendOnText(frame.at.offset, place.offset);
-    frame.at = place;
-    const Tok tok{&file, token};
+    SpendOnToken(file, frame.at);
+    const Tok tok{&file, token, frame.at++};
     last_ = tok;
     return tok;
   }
@@ -156,7 +156,7 @@ Tok Interpreter::Next() {
       continue;
     }
     if (tok.Is(TokenKind::Name) && MayNameMacro(tok.Text())) {
-      const Symbol* symbol = names_.Find(tok.Text());
+      const Symbol* symbol = names_.Find(WordOf(tok));
       if (symbol != nullptr && symbol->macro) {
         const std::shared_ptr<MacroDefinition> macro = symbol->macro;
         CallMacro(tok, *macro);
@@ -253,10 +253,10 @@ Symbol Interpreter::Argument() {
 // A name alone, or an array's element alone (A[i], its indexes worked out
 // now), is passed as the caller's own.
 bool Interpreter::ByName(const Tok& first, Symbol& argument) {
-  if (!first.Is(TokenKind::Name) || IsReservedWord(first.Text())) return false;
+  if (!first.Is(TokenKind::Name) || InfoOf(first).reserved) return false;
   std::size_t scope = names_.Innermost();
-  const Symbol* found = names_.Find(first.Text(), &scope);
-  Reference reference{scope, std::string(first.Text()), {}};
+  const Symbol* found = names_.Find(WordOf(first), &scope);
+  Reference reference{scope, WordOf(first), {}};
   if (found != nullptr && found->reference) reference = *found->reference;
   if (Peek().IsSymbol('[')) {
     const Symbol* held = found == nullptr   ? nullptr
@@ -287,7 +287,7 @@ bool Interpreter::IndexesThenEnd() {
   const std::vector<Tok> ahead(pending_.rbegin(), pending_.rend());
   const Frame& frame = Top();
   const SourceFile& file = FileOf(frame);
-  TextPlace place = frame.at;
+  uint32_t at = frame.at;
   std::size_t taken = 0;
   int depth = 0;
   // An index is a short expression: past this many tokens it is none.
@@ -296,9 +296,10 @@ bool Interpreter::IndexesThenEnd() {
     if (taken < ahead.size()) {
       tok = ahead[taken++];
     } else {
-      const Token token = NextToken(file, place);
-      if (token.kind == TokenKind::End || token.offset >= frame.end) return false;
-      tok = Tok{&file, token};
+      const Token token = file.At(at);
+      if (at >= frame.end || token.kind == TokenKind::End) return false;
+      tok = Tok{&file, token, at};
+      ++at;
     }
     if (depth == 0) {
       if (!tok.IsSymbol('[')) return tok.IsSymbol(',') || tok.IsSymbol(')');

@@ -1,155 +1,169 @@
-// Tokens of POV-Ray's language. A number is only cut out here; its value
-// comes from the program's number conversion. Counts run in 64 bits while a
-// token is cut, and a file holds less than 2^32 bytes, so neither the line
-// nor the comment depth can wrap.
+// Tokens of POV-Ray's language, cut out of a file's text in one pass. A
+// number is only cut out here; its value comes from the program's number
+// conversion. A file holds less than 2^32 bytes, so no offset can wrap.
 #include "loading/povray_reader/tokens.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "services/text_file/failures.hpp"
 
 namespace tintdeck::povray {
 namespace {
 
-constexpr std::string_view kSymbols = "<>,()+-*/=;.{}[]?:!&|";
+enum Class : uint8_t { kOther, kBlank, kDigit, kNameStart, kSlash, kDot, kHash, kQuote, kSymbol };
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
-}
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-bool IsNameStart(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
-bool IsNamePart(char c) {
-  return IsNameStart(c) || IsDigit(c);
-}
+constexpr std::string_view kSymbols = "<>,()+-*=;{}[]?:!&|";
 
-class Scanner {
+constexpr std::array<uint8_t, 256> MakeClasses() {
+  std::array<uint8_t, 256> classes{};
+  for (char c : std::string_view(" \t\r\n\f\v")) classes[static_cast<uint8_t>(c)] = kBlank;
+  for (int c = '0'; c <= '9'; ++c) classes[c] = kDigit;
+  for (int c = 'A'; c <= 'Z'; ++c) classes[c] = kNameStart;
+  for (int c = 'a'; c <= 'z'; ++c) classes[c] = kNameStart;
+  classes['_'] = kNameStart;
+  for (char c : kSymbols) classes[static_cast<uint8_t>(c)] = kSymbol;
+  classes['/'] = kSlash;
+  classes['.'] = kDot;
+  classes['#'] = kHash;
+  classes['"'] = kQuote;
+  return classes;
+}
+constexpr std::array<uint8_t, 256> kClasses = MakeClasses();
+
+// Cuts up to kTokensPerChunk tokens from a place between tokens.
+class Cutter {
  public:
-  Scanner(const SourceFile& file, TextPlace place)
-      : text_(file.text), i_(place.offset), line_(place.line) {}
+  Cutter(const std::string& text, uint32_t from, Token* tokens)
+      : text_(text), tokens_(tokens), i_(from) {}
 
-  Token Next() {
-    while (i_ < text_.size()) {
-      const char c = text_[i_];
-      if (c == '\n') {
-        ++line_;
-        ++i_;
-      } else if (IsBlank(c)) {
-        ++i_;
-      } else if (At('/', '/')) {
-        while (i_ < text_.size() && text_[i_] != '\n') ++i_;
-      } else if (At('/', '*')) {
-        SkipBlockComment();
-      } else {
-        return Cut(c);
-      }
-    }
-    return Made(TokenKind::End, i_, 0, line_);
-  }
-
-  // Up to a directive, a name that may matter, or `end`.
-  void PassOver(uint32_t end, const MacroShapes& shapes) {
-    while (i_ < text_.size() && i_ < end) {
-      const char c = text_[i_];
-      if (c == '\n') {
-        ++line_;
-        ++i_;
-      } else if (IsBlank(c)) {
-        ++i_;
-      } else if (At('/', '/')) {
-        while (i_ < text_.size() && text_[i_] != '\n') ++i_;
-      } else if (At('/', '*')) {
-        SkipBlockComment();
-      } else if (c == '"') {
-        ScanString();
-      } else if (IsDigit(c) || (c == '.' && IsDigit(After(i_ + 1)))) {
-        ScanNumber();
-      } else if (IsNameStart(c)) {
-        const std::size_t start = i_;
-        while (i_ < text_.size() && IsNamePart(text_[i_])) ++i_;
-        if (ShapeMayMatter(shapes, text_.substr(start, i_ - start))) {
-          i_ = start;
-          return;
+  // True when the End was cut.
+  bool Cut() {
+    const std::size_t n = text_.size();
+    while (i_ < n && made_ < kTokensPerChunk) {
+      const std::size_t start = i_;
+      switch (ClassAt(i_)) {
+        case kBlank:
+          while (ClassAt(++i_) == kBlank) {
+          }
+          continue;
+        case kSlash:
+          if (After(i_ + 1) == '/') {
+            const void* feed = std::memchr(text_.data() + i_, '\n', n - i_);
+            i_ = feed == nullptr ? n : static_cast<const char*>(feed) - text_.data();
+            continue;
+          }
+          if (After(i_ + 1) == '*') {
+            SkipBlockComment();
+            continue;
+          }
+          ++i_;
+          Made(TokenKind::Symbol, start, 1);
+          break;
+        case kDot:
+          if (ClassAt(i_ + 1) == kDigit) {
+            ScanNumber();
+            Made(TokenKind::Number, start, i_ - start);
+          } else {
+            ++i_;
+            Made(TokenKind::Symbol, start, 1);
+          }
+          break;
+        case kDigit:
+          ScanNumber();
+          Made(TokenKind::Number, start, i_ - start);
+          break;
+        case kNameStart:
+          ScanName();
+          Made(TokenKind::Name, start, i_ - start);
+          break;
+        case kHash:
+          ++i_;
+          if (ClassAt(i_) == kNameStart) {
+            ScanName();
+            Made(TokenKind::Directive, start + 1, i_ - start - 1);
+          } else {
+            Made(TokenKind::Other, start, 1);
+          }
+          break;
+        case kQuote: {
+          ScanString();
+          const std::size_t end = i_ > start + 1 && text_[i_ - 1] == '"' ? i_ - 1 : i_;
+          Made(TokenKind::String, start + 1, end - start - 1);
+          break;
         }
-      } else if (c == '#' && IsNameStart(After(i_ + 1))) {
-        return;
-      } else {
-        ++i_;
+        case kSymbol:
+          ++i_;
+          Made(TokenKind::Symbol, start, 1);
+          break;
+        default:
+          ++i_;
+          Made(TokenKind::Other, start, 1);
       }
     }
+    if (made_ == kTokensPerChunk) return false;
+    Made(TokenKind::End, n, 0);
+    return true;
   }
 
-  TextPlace Place() const { return {static_cast<uint32_t>(i_), static_cast<uint32_t>(line_)}; }
+  uint32_t Made() const { return made_; }
+  uint32_t Place() const { return static_cast<uint32_t>(i_); }
 
  private:
-  bool At(char a, char b) const {
-    return text_[i_] == a && i_ + 1 < text_.size() && text_[i_ + 1] == b;
-  }
+  // The text is a string's, so the byte just past its end is a zero, of no
+  // class: every scan stops there without a check of its own.
+  uint8_t ClassAt(std::size_t j) const { return kClasses[static_cast<uint8_t>(text_[j])]; }
   char After(std::size_t j) const { return j < text_.size() ? text_[j] : '\0'; }
 
-  // Inside a block comment only the comment marks and line ends count.
-  void SkipBlockComment() {
-    int64_t depth = 0;
-    while (i_ < text_.size()) {
-      if (At('/', '*')) {
-        ++depth;
-        i_ += 2;
-      } else if (At('*', '/')) {
-        i_ += 2;
-        if (--depth == 0) return;
-      } else {
-        if (text_[i_] == '\n') ++line_;
-        ++i_;
-      }
-    }
-  }
-
-  static Token Made(TokenKind kind, std::size_t start, std::size_t length, int64_t line) {
-    Token token;
+  void Made(TokenKind kind, std::size_t start, std::size_t length) {
+    Token& token = tokens_[made_++];
     token.offset = static_cast<uint32_t>(start);
     token.length = static_cast<uint32_t>(length);
-    token.line = static_cast<uint32_t>(line);
+    token.word = 0;
     token.kind = kind;
-    return token;
   }
 
-  Token Cut(char c) {
-    const std::size_t start = i_;
-    TokenKind kind = TokenKind::Other;
-    if (IsDigit(c) || (c == '.' && IsDigit(After(i_ + 1)))) {
-      ScanNumber();
-      kind = TokenKind::Number;
-    } else if (IsNameStart(c)) {
-      while (i_ < text_.size() && IsNamePart(text_[i_])) ++i_;
-      kind = TokenKind::Name;
-    } else if (c == '#' && IsNameStart(After(i_ + 1))) {
-      ++i_;
-      while (i_ < text_.size() && IsNamePart(text_[i_])) ++i_;
-      return Made(TokenKind::Directive, start + 1, i_ - start - 1, line_);
-    } else if (c == '"') {
-      const int64_t firstLine = line_;
-      ScanString();
-      const std::size_t end = i_ > start + 1 && text_[i_ - 1] == '"' ? i_ - 1 : i_;
-      return Made(TokenKind::String, start + 1, end - start - 1, firstLine);
-    } else {
-      ++i_;
-      if (kSymbols.find(c) != std::string_view::npos) kind = TokenKind::Symbol;
+  void ScanName() {
+    for (uint8_t c = ClassAt(i_); c == kNameStart || c == kDigit; c = ClassAt(++i_)) {
     }
-    return Made(kind, start, i_ - start, line_);
+  }
+
+  void ScanDigits() {
+    while (ClassAt(i_) == kDigit) ++i_;
   }
 
   // Digits, a point and digits, and an exponent only when digits follow it.
   void ScanNumber() {
-    while (i_ < text_.size() && IsDigit(text_[i_])) ++i_;
+    ScanDigits();
     if (After(i_) == '.') {
       ++i_;
-      while (i_ < text_.size() && IsDigit(text_[i_])) ++i_;
+      ScanDigits();
     }
     if (After(i_) == 'e' || After(i_) == 'E') {
       std::size_t j = i_ + 1;
       if (After(j) == '+' || After(j) == '-') ++j;
-      if (IsDigit(After(j))) {
+      if (ClassAt(j) == kDigit) {
         i_ = j;
-        while (i_ < text_.size() && IsDigit(text_[i_])) ++i_;
+        ScanDigits();
+      }
+    }
+  }
+
+  // Inside a block comment only the comment marks count.
+  void SkipBlockComment() {
+    int64_t depth = 0;
+    const std::size_t n = text_.size();
+    while (i_ < n) {
+      const char c = text_[i_];
+      if (c == '/' && After(i_ + 1) == '*') {
+        ++depth;
+        i_ += 2;
+      } else if (c == '*' && After(i_ + 1) == '/') {
+        i_ += 2;
+        if (--depth == 0) return;
+      } else {
+        ++i_;
       }
     }
   }
@@ -158,37 +172,140 @@ class Scanner {
   // next byte in.
   void ScanString() {
     ++i_;
-    while (i_ < text_.size() && text_[i_] != '"') {
-      if (text_[i_] == '\\' && i_ + 1 < text_.size()) ++i_;
-      if (text_[i_] == '\n') ++line_;
+    const std::size_t n = text_.size();
+    while (i_ < n && text_[i_] != '"') {
+      if (text_[i_] == '\\' && i_ + 1 < n) ++i_;
       ++i_;
     }
-    if (i_ < text_.size()) ++i_;
+    if (i_ < n) ++i_;
   }
 
   std::string_view text_;
+  Token* tokens_;
   std::size_t i_;
-  int64_t line_;
+  uint32_t made_ = 0;
 };
+
+// Chunks let go that the reading may still be near: a few, so that a token
+// looked at stays held while the next chunk is cut.
+constexpr std::size_t kMostPassing = 4;
 
 }  // namespace
 
+SourceFile::SourceFile(std::string fileName, std::string fileText)
+    : name(std::move(fileName)), text(std::move(fileText)) {
+  Prepare();
+}
+
+SourceFile::~SourceFile() {
+  for (const Chunk& chunk : chunks_) delete[] chunk.tokens;
+  for (Token* tokens : spare_) delete[] tokens;
+}
+
+void SourceFile::Prepare() {
+  const char* data = text.data();
+  const std::size_t n = text.size();
+  lineEnds_.clear();
+  for (std::size_t i = 0; i < n;) {
+    const void* feed = std::memchr(data + i, '\n', n - i);
+    if (feed == nullptr) break;
+    const std::size_t at = static_cast<const char*>(feed) - data;
+    lineEnds_.push_back(static_cast<uint32_t>(at));
+    i = at + 1;
+  }
+}
+
+// Chunks are first cut in order, each from where the one before ended; the
+// End's is the last.
+void SourceFile::Cut(std::size_t chunk) const {
+  while (chunks_.size() <= chunk) {
+    if (endIndex_ != UINT32_MAX) return;
+    Chunk next;
+    next.from = chunks_.empty() ? 0 : chunks_.back().to;
+    chunks_.push_back(next);
+    CutOne(chunks_.size() - 1);
+  }
+  if (chunks_[chunk].tokens == nullptr) CutOne(chunk);
+}
+
+void SourceFile::CutOne(std::size_t chunk) const {
+  Chunk& here = chunks_[chunk];
+  if (here.cut && !here.kept) {
+    kept_ += kTokensPerChunk;
+    if (kept_ > kMostTokens) Fail(kOutOfMemory);
+    here.kept = true;
+  }
+  if (spare_.empty()) {
+    here.tokens = new Token[kTokensPerChunk];
+  } else {
+    here.tokens = spare_.back();
+    spare_.pop_back();
+  }
+  Cutter cutter(text, here.from, here.tokens);
+  if (cutter.Cut()) endIndex_ = static_cast<uint32_t>(chunk) * kTokensPerChunk + cutter.Made() - 1;
+  here.to = cutter.Place();
+  if (here.kept) return;
+  here.cut = true;
+  passing_.push_back(chunk);
+  if (passing_.size() > kMostPassing) {
+    Chunk& old = chunks_[passing_.front()];
+    spare_.push_back(old.tokens);
+    old.tokens = nullptr;
+    passing_.erase(passing_.begin());
+  }
+}
+
+// Null past the End.
+const Token* SourceFile::ChunkOf(uint32_t index) const {
+  const std::size_t chunk = index >> kChunkShift;
+  if (chunk >= chunks_.size() || chunks_[chunk].tokens == nullptr) Cut(chunk);
+  return chunk < chunks_.size() ? chunks_[chunk].tokens : nullptr;
+}
+
+Token SourceFile::AtAfterCutting(uint32_t index) const {
+  if (index > endIndex_) index = endIndex_;
+  const std::size_t chunk = index >> kChunkShift;
+  Cut(chunk);
+  // Cutting may have found the End before the index.
+  if (index > endIndex_) index = endIndex_;
+  return ChunkOf(index)[index & (kTokensPerChunk - 1)];
+}
+
+void SourceFile::KeepWord(uint32_t index, WordId word) const {
+  const std::size_t chunk = index >> kChunkShift;
+  if (chunk < chunks_.size() && chunks_[chunk].tokens != nullptr) {
+    chunks_[chunk].tokens[index & (kTokensPerChunk - 1)].word = word;
+  }
+}
+
+uint32_t SourceFile::PassOver(uint32_t at, uint32_t end, const MacroShapes& mayMatter) const {
+  const char* data = text.data();
+  while (at < end) {
+    const Token* tokens = at > endIndex_ ? nullptr : ChunkOf(at);
+    if (tokens == nullptr || at > endIndex_) return endIndex_;
+    const uint32_t chunkEnd = (at | (kTokensPerChunk - 1)) + 1;
+    const uint32_t stop = std::min(end, chunkEnd);
+    for (; at < stop; ++at) {
+      const Token& token = tokens[at & (kTokensPerChunk - 1)];
+      if (token.kind == TokenKind::Name) {
+        if ((mayMatter[token.length % mayMatter.size()] >> (data[token.offset] & 63) & 1) != 0) {
+          return at;
+        }
+      } else if (token.kind == TokenKind::Directive || token.kind == TokenKind::End) {
+        return at;
+      }
+    }
+  }
+  return end;
+}
+
+uint32_t SourceFile::LineOf(uint32_t offset) const {
+  return 1 + static_cast<uint32_t>(std::lower_bound(lineEnds_.begin(), lineEnds_.end(), offset) -
+                                   lineEnds_.begin());
+}
+
 bool ShapeMayMatter(const MacroShapes& shapes, std::string_view name) {
   return (shapes[name.size() % shapes.size()] >> (name[0] & 63) & 1) != 0;
-}
-
-void PassOverWords(const SourceFile& file, TextPlace& place, uint32_t end,
-                   const MacroShapes& mayMatter) {
-  Scanner scanner(file, place);
-  scanner.PassOver(end, mayMatter);
-  place = scanner.Place();
-}
-
-Token NextToken(const SourceFile& file, TextPlace& place) {
-  Scanner scanner(file, place);
-  const Token token = scanner.Next();
-  place = scanner.Place();
-  return token;
 }
 
 }  // namespace tintdeck::povray

@@ -1,14 +1,13 @@
 // The words of a POV-Ray file: numbers, names, directives, symbols and
-// strings, with comments left out, each with the line it starts on. They are
-// cut out of the file's text one at a time where the reading is, as the
-// renderer does; a loop or a macro goes back to a place in the text, so no
-// file's words are ever held.
+// strings, with comments left out. A loop or a macro goes back to a word by
+// its index, not to a place in the text.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tintdeck::povray {
 
@@ -18,41 +17,90 @@ enum class TokenKind : uint8_t { Number, Name, Directive, Symbol, String, Other,
 // with 7 (out of memory). So an offset and a line always fit 32 bits.
 inline constexpr std::size_t kMostTextBytes = std::size_t{64} << 20;
 static_assert(kMostTextBytes < UINT32_MAX, "an offset and a line fit 32 bits");
+// The most words held for going back to, all files together: past this the
+// reading fails with 7 (out of memory) rather than hold many times the text.
+inline constexpr std::size_t kMostTokens = kMostTextBytes / 4;
+
+// The word a name or a directive spells, once it has been looked at: its
+// number in the reading's table of words (Words). 0 until then.
+using WordId = uint32_t;
 
 struct Token {
   uint32_t offset = 0;  // into the file's text; a directive's name without '#'
   uint32_t length = 0;  // a string's without its quotes
-  uint32_t line = 0;    // from 1
+  mutable WordId word = 0;
   TokenKind kind = TokenKind::End;
 };
 
-// A place in a file's text between tokens, and the line it is on.
-struct TextPlace {
-  uint32_t offset = 0;
-  uint32_t line = 1;
-};
+// Tokens are cut and held in chunks of this many.
+inline constexpr uint32_t kChunkShift = 14;
+inline constexpr uint32_t kTokensPerChunk = uint32_t{1} << kChunkShift;
 
-// One file as read: its name as opened and its text.
-struct SourceFile {
+using MacroShapes = std::array<uint64_t, 64>;
+bool ShapeMayMatter(const MacroShapes& shapes, std::string_view name);
+
+// One file as read: its name as opened, its text and its words, numbered
+// from 0 to its End. The words are cut out in chunks as the reading comes
+// to them. A chunk the reading has passed is let go, its memory used for
+// the next, so a long scene read once never holds its words; a chunk the
+// reading comes back to (a loop's body, a macro's, a file included again)
+// is cut once more and then kept, so a body run a million times is cut out
+// of the text twice at most.
+class SourceFile {
+ public:
+  SourceFile() = default;
+  SourceFile(std::string fileName, std::string fileText);
+  SourceFile(const SourceFile&) = delete;
+  SourceFile& operator=(const SourceFile&) = delete;
+  ~SourceFile();
+
   std::string name;
   std::string text;
+
+  // Made ready once the text is final: where its lines end.
+  void Prepare();
+  // The token at `index`; End at the End's index and past it.
+  Token At(uint32_t index) const {
+    const std::size_t chunk = index >> kChunkShift;
+    if (index <= endIndex_ && chunk < chunks_.size() && chunks_[chunk].tokens != nullptr) {
+      return chunks_[chunk].tokens[index & (kTokensPerChunk - 1)];
+    }
+    return AtAfterCutting(index);
+  }
+  // The index of the next directive at or after `at`, of the next name that
+  // `mayMatter` holds (by its length and first letter), of End, or `end`.
+  uint32_t PassOver(uint32_t at, uint32_t end, const MacroShapes& mayMatter) const;
+  // Keeps a word looked up in the token, while its chunk is held.
+  void KeepWord(uint32_t index, WordId word) const;
+  // The tokens kept for going back to; past kMostTokens, all files
+  // together, the reading fails with 7.
+  std::size_t TokensKept() const { return kept_; }
+
   std::string_view Text(const Token& token) const {
     return std::string_view(text).substr(token.offset, token.length);
   }
+  // The line an offset is on, from 1.
+  uint32_t LineOf(uint32_t offset) const;
+
+ private:
+  struct Chunk {
+    uint32_t from = 0;  // the text offset its cutting starts at
+    uint32_t to = 0;    // and ends at, once cut
+    Token* tokens = nullptr;
+    bool cut = false;   // cut once already
+    bool kept = false;  // cut again, and kept from then on
+  };
+  const Token* ChunkOf(uint32_t index) const;
+  Token AtAfterCutting(uint32_t index) const;
+  void Cut(std::size_t chunk) const;
+  void CutOne(std::size_t chunk) const;
+
+  std::vector<uint32_t> lineEnds_;  // the offset of every line feed, in order
+  mutable std::vector<Chunk> chunks_;
+  mutable std::vector<Token*> spare_;
+  mutable std::vector<std::size_t> passing_;  // chunks held but not kept, oldest first
+  mutable uint32_t endIndex_ = UINT32_MAX;    // known once the End is cut
+  mutable std::size_t kept_ = 0;
 };
-
-// The token at or after `place`, which moves past it; End at the end of the
-// text (and `place` stays there). Block comments nest to any depth; a
-// comment or string left open at the end of the file ends there.
-Token NextToken(const SourceFile& file, TextPlace& place);
-
-// Words of a scene that are neither directives nor calls are passed over
-// without being cut out: `place` moves to the next directive, or to the next
-// name that `mayMatter` holds (by its length and first letter, as
-// MacroShapes says), or to `end`, or to the end of the text.
-using MacroShapes = std::array<uint64_t, 64>;
-bool ShapeMayMatter(const MacroShapes& shapes, std::string_view name);
-void PassOverWords(const SourceFile& file, TextPlace& place, uint32_t end,
-                   const MacroShapes& mayMatter);
 
 }  // namespace tintdeck::povray

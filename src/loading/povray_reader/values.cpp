@@ -4,69 +4,85 @@
 // bound.
 #include "loading/povray_reader/values.hpp"
 
+#include <algorithm>
+#include <stdexcept>
+
 #include "services/text_file/failures.hpp"
 
 namespace tintdeck::povray {
 
-NameTable::NameTable(std::size_t mostNames, std::size_t mostBytes)
-    : scopes_(1), macro_(1, false), mostNames_(mostNames), mostBytes_(mostBytes) {}
+NameTable::NameTable(const Words& words, std::size_t mostNames, std::size_t mostBytes)
+    : words_(words),
+      scopeWords_(1),
+      macro_(1, false),
+      mostNames_(mostNames),
+      mostBytes_(mostBytes) {}
 
 void NameTable::PushScope(bool macro) {
-  scopes_.emplace_back();
+  scopeWords_.emplace_back();
   macro_.push_back(macro);
 }
 
+// A scope's symbols are the innermost of their words.
 void NameTable::PopScope() {
-  if (scopes_.size() <= 1) return;
-  for (const auto& [name, symbol] : scopes_.back()) bytes_ -= symbol.counted;
-  names_ -= scopes_.back().size();
-  scopes_.pop_back();
+  if (macro_.size() <= 1) return;
+  const std::size_t scope = Innermost();
+  for (const WordId name : scopeWords_.back()) {
+    std::vector<Binding>& bindings = bound_[name];
+    if (bindings.empty() || bindings.back().scope != scope) continue;
+    bytes_ -= bindings.back().symbol.counted;
+    --names_;
+    bindings.pop_back();
+  }
+  scopeWords_.pop_back();
   macro_.pop_back();
 }
 
-Symbol* NameTable::Find(std::string_view name, std::size_t* scope) {
-  for (std::size_t i = scopes_.size(); i-- > 0;) {
-    const auto found = scopes_[i].find(name);
-    if (found == scopes_[i].end()) continue;
-    if (scope != nullptr) *scope = i;
-    return &found->second;
+Symbol* NameTable::FindIn(std::size_t scope, WordId name) {
+  if (name >= bound_.size()) return nullptr;
+  std::vector<Binding>& bindings = bound_[name];
+  for (std::size_t i = bindings.size(); i-- > 0;) {
+    if (bindings[i].scope == scope) return &bindings[i].symbol;
+    if (bindings[i].scope < scope) break;
   }
   return nullptr;
 }
 
-Symbol* NameTable::FindIn(std::size_t scope, std::string_view name) {
-  if (scope >= scopes_.size()) return nullptr;
-  const auto found = scopes_[scope].find(name);
-  return found == scopes_[scope].end() ? nullptr : &found->second;
-}
-
-void NameTable::Set(std::size_t scope, std::string_view name, Symbol symbol) {
-  Scope& table = scopes_.at(scope);
+void NameTable::Set(std::size_t scope, WordId name, Symbol symbol) {
+  if (scope >= macro_.size()) throw std::out_of_range("no such scope");
+  if (name >= bound_.size()) bound_.resize(std::max<std::size_t>(name + 1, bound_.size() * 2));
+  std::vector<Binding>& bindings = bound_[name];
+  std::size_t at = bindings.size();
+  while (at > 0 && bindings[at - 1].scope > scope) --at;
+  const bool found = at > 0 && bindings[at - 1].scope == scope;
   const std::size_t cost = BytesOf(name, symbol);
-  const auto found = table.find(name);
-  const std::size_t old = found == table.end() ? 0 : found->second.counted;
-  if (found == table.end() && names_ >= mostNames_) Fail(kOutOfMemory);
+  const std::size_t old = found ? bindings[at - 1].symbol.counted : 0;
+  if (!found && names_ >= mostNames_) Fail(kOutOfMemory);
   if (bytes_ - old + cost > mostBytes_) Fail(kOutOfMemory);
   bytes_ = bytes_ - old + cost;
   symbol.counted = cost;
-  if (found == table.end()) {
-    ++names_;
-    table.emplace(std::string(name), std::move(symbol));
-  } else {
-    found->second = std::move(symbol);
+  if (found) {
+    bindings[at - 1].symbol = std::move(symbol);
+    return;
   }
+  ++names_;
+  bindings.insert(bindings.begin() + static_cast<std::ptrdiff_t>(at),
+                  Binding{scope, std::move(symbol)});
+  if (scope > 0) scopeWords_[scope].push_back(name);
 }
 
-bool NameTable::Remove(std::string_view name) {
-  for (std::size_t i = scopes_.size(); i-- > 0;) {
-    const auto found = scopes_[i].find(name);
-    if (found == scopes_[i].end()) continue;
-    bytes_ -= found->second.counted;
-    --names_;
-    scopes_[i].erase(found);
-    return true;
+bool NameTable::Remove(WordId name) {
+  if (name >= bound_.size() || bound_[name].empty()) return false;
+  std::vector<Binding>& bindings = bound_[name];
+  const std::size_t scope = bindings.back().scope;
+  bytes_ -= bindings.back().symbol.counted;
+  --names_;
+  bindings.pop_back();
+  if (scope > 0) {
+    std::vector<WordId>& words = scopeWords_[scope];
+    words.erase(std::find(words.begin(), words.end(), name));
   }
-  return false;
+  return true;
 }
 
 void NameTable::Grow(std::size_t more) {
@@ -85,11 +101,11 @@ std::size_t NameTable::ElementBytes(const Value& value) {
   return bytes;
 }
 
-std::size_t NameTable::BytesOf(std::string_view name, const Symbol& symbol) {
-  std::size_t bytes =
-      sizeof(Symbol) + name.size() + symbol.value.text.size() + ElementBytes(symbol.value);
+std::size_t NameTable::BytesOf(WordId name, const Symbol& symbol) const {
+  std::size_t bytes = sizeof(Symbol) + words_.Spelling(name).size() + symbol.value.text.size() +
+                      ElementBytes(symbol.value);
   if (symbol.macro) bytes += sizeof(MacroDefinition) + 32 * symbol.macro->parameters.size();
-  if (symbol.reference) bytes += sizeof(Reference) + symbol.reference->name.size();
+  if (symbol.reference) bytes += sizeof(Reference) + words_.Spelling(symbol.reference->name).size();
   return bytes;
 }
 

@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "loading/povray_reader/tokens.hpp"
+#include "loading/povray_reader/words.hpp"
 #include "services/text_file/numbers.hpp"
 
 namespace tintdeck::povray {
@@ -81,10 +81,10 @@ inline void RoundColour(Value& value) {
 
 // A macro: where its body lies and what it takes.
 struct MacroDefinition {
-  std::size_t file = 0;  // index of the file that defines it
-  TextPlace bodyStart;   // after the parameter list
-  uint32_t bodyEnd = 0;  // the offset of its #end
-  std::vector<std::string> parameters;
+  std::size_t file = 0;    // index of the file that defines it
+  uint32_t bodyStart = 0;  // the index of the token after the parameter list
+  uint32_t bodyEnd = 0;    // the index of its #end
+  std::vector<WordId> parameters;
 };
 
 // A parameter given as a bare name, or as an array's element alone, stands
@@ -92,7 +92,7 @@ struct MacroDefinition {
 // caller's holds.
 struct Reference {
   std::size_t scope = 0;
-  std::string name;
+  WordId name = 0;
   std::vector<double> index;  // an element given alone, A[i]: that element
 };
 
@@ -106,28 +106,36 @@ struct Symbol {
 };
 
 // Scopes from the outermost (the file read and #declare) to the innermost
-// (the include file or macro being read). Bounded by the number of names
-// and by the bytes they hold, all scopes together: past either bound the
-// reading fails with 7 (out of memory).
+// (the include file or macro being read). Each word keeps its symbols of
+// every scope, innermost last, so that the symbol a name stands for is
+// found at once, however many scopes are open. Bounded by the number of
+// names and by the bytes they hold, all scopes together: past either bound
+// the reading fails with 7 (out of memory).
 class NameTable {
  public:
   static constexpr std::size_t kMostNames = 1'000'000;
   static constexpr std::size_t kMostBytes = std::size_t{64} << 20;
 
-  explicit NameTable(std::size_t mostNames = kMostNames, std::size_t mostBytes = kMostBytes);
+  explicit NameTable(const Words& words, std::size_t mostNames = kMostNames,
+                     std::size_t mostBytes = kMostBytes);
 
   // A macro's scope holds its parameters and its #local names: the macro's
   // own, which never show.
   void PushScope(bool macro = false);
   void PopScope();  // never the outermost
-  std::size_t Innermost() const { return scopes_.size() - 1; }
+  std::size_t Innermost() const { return macro_.size() - 1; }
   bool IsMacroScope(std::size_t scope) const { return scope < macro_.size() && macro_[scope]; }
 
   // The innermost symbol of that name, and its scope.
-  Symbol* Find(std::string_view name, std::size_t* scope = nullptr);
-  Symbol* FindIn(std::size_t scope, std::string_view name);
-  void Set(std::size_t scope, std::string_view name, Symbol symbol);
-  bool Remove(std::string_view name);  // the innermost; false when none
+  Symbol* Find(WordId name, std::size_t* scope = nullptr) {
+    if (name >= bound_.size() || bound_[name].empty()) return nullptr;
+    Binding& innermost = bound_[name].back();
+    if (scope != nullptr) *scope = innermost.scope;
+    return &innermost.symbol;
+  }
+  Symbol* FindIn(std::size_t scope, WordId name);
+  void Set(std::size_t scope, WordId name, Symbol symbol);
+  bool Remove(WordId name);  // the innermost; false when none
 
   // An array element given a value changes what its name holds: the
   // difference is counted as the name's (7 past the bound).
@@ -140,14 +148,17 @@ class NameTable {
   std::size_t Bytes() const { return bytes_; }
 
  private:
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  struct Binding {
+    std::size_t scope = 0;
+    Symbol symbol;
   };
-  using Scope = std::unordered_map<std::string, Symbol, Hash, std::equal_to<>>;
-  static std::size_t BytesOf(std::string_view name, const Symbol& symbol);
+  std::size_t BytesOf(WordId name, const Symbol& symbol) const;
 
-  std::vector<Scope> scopes_;
+  const Words& words_;
+  std::vector<std::vector<Binding>> bound_;  // by word, outermost first
+  // The words each scope but the outermost binds, so that it can let them
+  // go; the outermost never goes.
+  std::vector<std::vector<WordId>> scopeWords_;
   std::vector<bool> macro_;
   std::size_t mostNames_;
   std::size_t mostBytes_;
