@@ -90,6 +90,8 @@ void Interpreter::RunDirective(const Tok& directive) {
 }
 
 double Interpreter::Condition() {
+  double value = 0;
+  if (ConditionCompiled(value)) return value;
   return Float("a condition");
 }
 
@@ -136,6 +138,7 @@ void Interpreter::PassOverUndecided(const Tok& directive, const Nest& nest,
 // `deprecated`, `once` and a message between the directive and the name
 // only make the renderer warn when the name is used.
 void Interpreter::Declare(const Tok& directive, bool local) {
+  if (DeclareCompiled(directive, local)) return;
   // The name itself is never a call, even when it names a macro.
   Tok nameTok = NextRaw();
   if (nameTok.Is(TokenKind::Name, "deprecated")) {

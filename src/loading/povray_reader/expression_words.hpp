@@ -134,6 +134,11 @@ double DecodeSrgb(double encoded);
 // one is set and it is not 1.
 void ToWorkingGamma(Value& colour, const std::optional<float>& assumedGamma);
 Value CallFunction(Function function, std::vector<Value>& arguments);
+// The functions of one float, or of two (atan2, div, mod, pow): the result
+// of x and y, false where the renderer refuses them (sqrt, ln and log
+// outside their domains).
+bool IsFloatFunction(Function function);
+bool FloatFunction(Function function, double x, double y, double& result);
 // The string functions and str, vstr and datetime (string_functions.cpp).
 Value CallStringFunction(Function function, std::vector<Value>& arguments);
 Value StringValue(std::string text);

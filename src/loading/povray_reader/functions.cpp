@@ -28,11 +28,6 @@ Value Vector3(const Value& value) {
 // The renderer refuses only sqrt, ln and log outside their domains; the
 // other functions give what the C library gives, not a number included,
 // and acos and asin take their argument as if it were within -1 to 1.
-Value Checked(double x) {
-  if (std::isnan(x)) throw NoValue{"a function outside its domain"};
-  return FloatValue(x);
-}
-
 double Clamped(double x) {
   return std::fmin(std::fmax(x, -1.0), 1.0);
 }
@@ -124,44 +119,106 @@ int32_t RendererInt(double x) {
   return static_cast<int32_t>(x);
 }
 
-Value CallFunction(Function function, std::vector<Value>& a) {
+bool IsFloatFunction(Function function) {
+  return function <= Function::Tanh && function != Function::Max && function != Function::Min &&
+         function != Function::Select;
+}
+
+bool FloatFunction(Function function, double x, double y, double& result) {
   switch (function) {
     case Function::Abs:
-      return FloatValue(std::fabs(F(a, 0)));
+      result = std::fabs(x);
+      return true;
     case Function::Acos:
-      return FloatValue(std::acos(Clamped(F(a, 0))));
+      result = std::acos(Clamped(x));
+      return true;
     case Function::Acosh:
-      return FloatValue(std::acosh(F(a, 0)));
+      result = std::acosh(x);
+      return true;
     case Function::Asin:
-      return FloatValue(std::asin(Clamped(F(a, 0))));
+      result = std::asin(Clamped(x));
+      return true;
     case Function::Asinh:
-      return FloatValue(std::asinh(F(a, 0)));
+      result = std::asinh(x);
+      return true;
     case Function::Atan:
-      return FloatValue(std::atan(F(a, 0)));
+      result = std::atan(x);
+      return true;
     case Function::Atan2:
-      return FloatValue(std::atan2(F(a, 0), F(a, 1)));
+      result = std::atan2(x, y);
+      return true;
     case Function::Atanh:
-      return FloatValue(std::atanh(F(a, 0)));
+      result = std::atanh(x);
+      return true;
     case Function::Ceil:
-      return FloatValue(std::ceil(F(a, 0)));
+      result = std::ceil(x);
+      return true;
     case Function::Cos:
-      return FloatValue(std::cos(F(a, 0)));
+      result = std::cos(x);
+      return true;
     case Function::Cosh:
-      return FloatValue(std::cosh(F(a, 0)));
+      result = std::cosh(x);
+      return true;
     case Function::Degrees:
-      return FloatValue(F(a, 0) * 180.0 / kPi);
+      result = x * 180.0 / kPi;
+      return true;
     case Function::Div:
-      return FloatValue(DivOf(F(a, 0), F(a, 1)));
+      result = DivOf(x, y);
+      return true;
     case Function::Exp:
-      return FloatValue(std::exp(F(a, 0)));
+      result = std::exp(x);
+      return true;
     case Function::Floor:
-      return FloatValue(std::floor(F(a, 0)));
+      result = std::floor(x);
+      return true;
     case Function::Int:
-      return FloatValue(std::trunc(F(a, 0)));
+      result = std::trunc(x);
+      return true;
     case Function::Ln:
-      return Checked(F(a, 0) > 0 ? std::log(F(a, 0)) : NAN);
+      result = x > 0 ? std::log(x) : NAN;
+      return !std::isnan(result);
     case Function::Log:
-      return Checked(F(a, 0) > 0 ? std::log10(F(a, 0)) : NAN);
+      result = x > 0 ? std::log10(x) : NAN;
+      return !std::isnan(result);
+    case Function::Mod:
+      // mod(x, 0) is not a number, as the renderer has it.
+      result = std::fmod(x, y);
+      return true;
+    case Function::Pow:
+      result = std::pow(x, y);
+      return true;
+    case Function::Radians:
+      result = x * kPi / 180.0;
+      return true;
+    case Function::Sin:
+      result = std::sin(x);
+      return true;
+    case Function::Sinh:
+      result = std::sinh(x);
+      return true;
+    case Function::Sqrt:
+      result = x >= 0 ? std::sqrt(x) : NAN;
+      return !std::isnan(result);
+    case Function::Tan:
+      result = std::tan(x);
+      return true;
+    case Function::Tanh:
+      result = std::tanh(x);
+      return true;
+    default:
+      return false;
+  }
+}
+
+Value CallFunction(Function function, std::vector<Value>& a) {
+  if (IsFloatFunction(function)) {
+    const double x = F(a, 0);
+    const double y = a.size() > 1 ? F(a, 1) : 0;
+    double result = 0;
+    if (!FloatFunction(function, x, y, result)) throw NoValue{"a function outside its domain"};
+    return FloatValue(result);
+  }
+  switch (function) {
     case Function::Max:
     case Function::Min: {
       double result = F(a, 0);
@@ -171,13 +228,6 @@ Value CallFunction(Function function, std::vector<Value>& a) {
       }
       return FloatValue(result);
     }
-    case Function::Mod:
-      // mod(x, 0) is not a number, as the renderer has it.
-      return FloatValue(std::fmod(F(a, 0), F(a, 1)));
-    case Function::Pow:
-      return FloatValue(std::pow(F(a, 0), F(a, 1)));
-    case Function::Radians:
-      return FloatValue(F(a, 0) * kPi / 180.0);
     case Function::Select: {
       // Negative, zero and positive pick the first, second and third; with
       // two choices zero and positive both pick the second.
@@ -187,16 +237,6 @@ Value CallFunction(Function function, std::vector<Value>& a) {
       if (a.size() == 3 || s == 0) return a[2];
       return a[3];
     }
-    case Function::Sin:
-      return FloatValue(std::sin(F(a, 0)));
-    case Function::Sinh:
-      return FloatValue(std::sinh(F(a, 0)));
-    case Function::Sqrt:
-      return Checked(F(a, 0) >= 0 ? std::sqrt(F(a, 0)) : NAN);
-    case Function::Tan:
-      return FloatValue(std::tan(F(a, 0)));
-    case Function::Tanh:
-      return FloatValue(std::tanh(F(a, 0)));
     case Function::Vlength: {
       const Value v = Vector3(a[0]);
       return FloatValue(std::sqrt(v.c[0] * v.c[0] + v.c[1] * v.c[1] + v.c[2] * v.c[2]));

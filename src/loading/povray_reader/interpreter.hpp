@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "loading/povray_reader/float_code.hpp"
 #include "loading/povray_reader/povray_reader.hpp"
 #include "loading/povray_reader/random_streams.hpp"
 #include "loading/povray_reader/tokens.hpp"
@@ -229,6 +230,31 @@ class Interpreter {
   void KeepNest(const Nest& nest, const Tok& where) const;
   Block NewBlock(BlockKind kind) const;
   double Condition();
+
+  // compiled_values.cpp. A #declare or #local of a float, and a condition,
+  // met a second time at the same token are compiled (FloatCode) and run
+  // from then on without their tokens being read; false where the tokens
+  // must be read as they stand, nothing changed then.
+  struct CompiledDeclaration {
+    WordId name = 0;
+    FloatCode value;
+    uint32_t end = 0;  // after the ';', when one follows
+    int64_t work = 0;
+  };
+  template <typename Code>
+  struct CompiledPlace {
+    int visits = 0;
+    std::optional<Code> code;
+  };
+  bool DeclareCompiled(const Tok& directive, bool local);
+  bool ConditionCompiled(double& value);
+  std::optional<CompiledDeclaration> CompileDeclaration(const SourceFile& file, uint32_t at,
+                                                        uint32_t limit);
+  bool RunFloat(const FloatCode& code, double& value);
+  bool NameFloat(WordId name, double& value);
+  static uint64_t PlaceKey(std::size_t file, uint32_t token) {
+    return (static_cast<uint64_t>(file) << 32) | token;
+  }
   // A directive's condition, or nothing when it cannot be worked out: the
   // construct it opens is then passed over whole (PassOverUndecided), so
   // that no branch runs, a loop ends and the blocks stay as they were.
@@ -272,6 +298,10 @@ class Interpreter {
   std::unordered_set<std::string> filesSeen_;
   std::unordered_map<std::string, std::size_t> sourceOf_;          // by the name opened
   std::vector<std::pair<const SourceFile*, uint32_t>> undecided_;  // directives noted
+  std::unordered_map<uint64_t, CompiledPlace<CompiledDeclaration>> compiledDeclarations_;
+  std::unordered_map<uint64_t, CompiledPlace<FloatCode>> compiledConditions_;
+  std::vector<double> floatStack_;
+  std::vector<RandomStreams::Drawn> drawn_;
   int64_t work_ = 0;
   int64_t nextLook_ = 0;
   int macroDepth_ = 0;

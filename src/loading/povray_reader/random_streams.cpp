@@ -14,13 +14,26 @@ double RandomStreams::Seed(double seed) {
 }
 
 double RandomStreams::Rand(double stream) {
+  double value = 0;
+  if (!Draw(stream, value, nullptr)) throw NoValue{"rand of a stream no seed() made"};
+  return value;
+}
+
+bool RandomStreams::Draw(double stream, double& value, std::vector<Drawn>* drawn) {
   const int32_t number = RendererInt(stream);
-  if (number < 0 || static_cast<std::size_t>(number) >= states_.size()) {
-    throw NoValue{"rand of a stream no seed() made"};
-  }
+  if (number < 0 || static_cast<std::size_t>(number) >= states_.size()) return false;
   uint32_t& state = states_[static_cast<std::size_t>(number)];
+  if (drawn != nullptr) drawn->push_back({static_cast<std::size_t>(number), state});
   state = state * 1812433253u + 12345u;
-  return static_cast<double>(state) / 4294967295.0;
+  value = static_cast<double>(state) / 4294967295.0;
+  return true;
+}
+
+// Last drawn, first taken back.
+void RandomStreams::TakeBack(const std::vector<Drawn>& drawn) {
+  for (auto draw = drawn.rbegin(); draw != drawn.rend(); ++draw) {
+    states_[draw->stream] = draw->before;
+  }
 }
 
 }  // namespace tintdeck::povray

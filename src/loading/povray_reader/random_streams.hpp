@@ -22,6 +22,15 @@ class RandomStreams {
   // that number.
   double Rand(double stream);
 
+  // A draw that can be taken back, noted in `drawn` when it is given: false
+  // when no stream has that number, and nothing drawn then.
+  struct Drawn {
+    std::size_t stream;
+    uint32_t before;
+  };
+  bool Draw(double stream, double& value, std::vector<Drawn>* drawn);
+  void TakeBack(const std::vector<Drawn>& drawn);
+
  private:
   std::vector<uint32_t> states_;
 };
