@@ -1,10 +1,11 @@
-// Floats declared and conditions read again and again, in loops and macros,
+// Floats and vectors declared and conditions read again and again, in loops and macros,
 // run as compiled code. Everything the reading would do is done the same
 // way: the names looked up where the reading would look them up, the same
 // arithmetic, the same work counted, the same name stored and counted as
 // passed over. Where a name holds anything but a float, or a function
 // refuses its value, whatever was drawn from a random stream is taken back
 // and the tokens are read as they stand.
+#include <algorithm>
 #include <cmath>
 
 #include "loading/povray_reader/expression_words.hpp"
@@ -34,6 +35,50 @@ int64_t WorkOf(const SourceFile& file, uint32_t at) {
   return 1 + (file.At(at + 1).offset - file.At(at).offset) / kScannedBytesPerStep;
 }
 
+Num NumOf(double x) {
+  Num num;
+  num.c[0] = x;
+  return num;
+}
+
+// A value promoted to `terms`, as arithmetic promotes a Value: a float to
+// all of them, a shorter vector with zeros.
+void Promote(Num& value, int terms) {
+  if (value.terms >= terms) return;
+  if (value.terms == 1) std::fill(value.c.begin() + 1, value.c.end(), value.c[0]);
+  for (int i = value.terms == 1 ? terms : value.terms; i < 5; ++i) value.c[i] = 0;
+  value.terms = terms;
+  if (value.kind == ValueKind::Float) value.kind = ValueKind::Vector;
+  if (terms == 5) value.kind = ValueKind::Colour;
+}
+
+// Term by term, as the expression reader combines two values.
+void Combined(Num& a, Num b, ValueStep::Op op) {
+  if (a.kind != ValueKind::Float || b.kind != ValueKind::Float) {
+    const int terms = std::max(a.terms, b.terms);
+    const bool colour = a.kind == ValueKind::Colour || b.kind == ValueKind::Colour;
+    Promote(a, colour ? 5 : terms);
+    Promote(b, colour ? 5 : terms);
+    if (colour) a.kind = ValueKind::Colour;
+  }
+  for (int i = 0; i < a.terms; ++i) {
+    switch (op) {
+      case ValueStep::Op::Add:
+        a.c[i] += b.c[i];
+        break;
+      case ValueStep::Op::Subtract:
+        a.c[i] -= b.c[i];
+        break;
+      case ValueStep::Op::Multiply:
+        a.c[i] *= b.c[i];
+        break;
+      default:
+        // The renderer only warns, and goes on with infinity.
+        a.c[i] = b.c[i] == 0 ? HUGE_VAL : a.c[i] / b.c[i];
+    }
+  }
+}
+
 }  // namespace
 
 std::optional<Interpreter::CompiledDeclaration> Interpreter::CompileDeclaration(
@@ -43,7 +88,7 @@ std::optional<Interpreter::CompiledDeclaration> Interpreter::CompileDeclaration(
   const WordId word = words_.Intern(file.Text(name));
   if (words_.Info(word).reserved || words_.Spelling(word) == "deprecated") return std::nullopt;
   if (!IsSymbol(file, file.At(at + 1), '=')) return std::nullopt;
-  std::optional<FloatCode> value = CompileFloat(file, words_, at + 2, limit);
+  std::optional<ValueCode> value = CompileValue(*this, Top().file, at + 2, limit);
   if (!value) return std::nullopt;
   CompiledDeclaration declaration;
   declaration.name = word;
@@ -57,8 +102,8 @@ std::optional<Interpreter::CompiledDeclaration> Interpreter::CompileDeclaration(
   return declaration;
 }
 
-// As StoreValue stores a float: in the innermost name of that name, or in
-// the caller's name a parameter given by name stands for.
+// As StoreValue stores a float or a vector: in the innermost name of that
+// name, or in the caller's name a parameter given by name stands for.
 bool Interpreter::DeclareCompiled(const Tok& directive, bool local) {
   if (!pending_.empty() || frames_.empty()) return false;
   Frame& frame = Top();
@@ -77,39 +122,54 @@ bool Interpreter::DeclareCompiled(const Tok& directive, bool local) {
     scope = found->reference->scope;
     target = found->reference->name;
   }
-  double value = 0;
-  if (!RunFloat(compiled->value, value)) return false;
+  Num value;
+  if (!RunValue(compiled->value, value)) return false;
+  // A colour is held in single precision, which its terms may not fit.
+  if (value.kind == ValueKind::Colour) {
+    random_.TakeBack(drawn_);
+    return false;
+  }
   Spend(compiled->work);
   frame.at = compiled->end;
-  Symbol* held = names_.FindIn(scope, target);
-  if (held != nullptr && held->value.kind == ValueKind::Float && !held->macro && !held->reference &&
-      held->value.text.empty()) {
-    // What the name is counted at stays as it was: a float for a float.
-    held->value = FloatValue(value);
+  Value held;
+  held.kind = value.kind;
+  held.terms = value.terms;
+  held.c = value.c;
+  Symbol* holder = names_.FindIn(scope, target);
+  if (holder != nullptr && holder->value.IsNumeric() && !holder->macro && !holder->reference) {
+    // What the name is counted at stays as it was: a float or a vector
+    // costs what the other does.
+    holder->value = held;
   } else {
     Symbol symbol;
-    symbol.value = FloatValue(value);
+    symbol.value = held;
     names_.Set(scope, target, std::move(symbol));
   }
-  if (!names_.IsMacroScope(scope) && !InMacro()) ++passedOver.floats;
+  if (!names_.IsMacroScope(scope)) PassOverKind(held);
   return true;
 }
 
 bool Interpreter::ConditionCompiled(double& value) {
   if (!pending_.empty() || frames_.empty()) return false;
   Frame& frame = Top();
-  const SourceFile& file = FileOf(frame);
-  const FloatCode* code = CodeAt(compiledConditions_, PlaceKey(frame.file, frame.at),
-                                 [&] { return CompileFloat(file, words_, frame.at, frame.end); });
-  if (code == nullptr || !RunFloat(*code, value)) return false;
+  const ValueCode* code =
+      CodeAt(compiledConditions_, PlaceKey(frame.file, frame.at),
+             [&] { return CompileValue(*this, frame.file, frame.at, frame.end); });
+  Num result;
+  if (code == nullptr || !RunValue(*code, result)) return false;
+  if (result.kind != ValueKind::Float) {
+    random_.TakeBack(drawn_);
+    return false;
+  }
   Spend(code->work);
   frame.at = code->end;
+  value = result.c[0];
   return true;
 }
 
-// The float a name holds as a value reads it: a parameter given by name
+// The value a name holds as a value reads it: a parameter given by name
 // stands for the caller's.
-bool Interpreter::NameFloat(WordId name, double& value) {
+bool Interpreter::NameValue(WordId name, Num& value) {
   const Symbol* symbol = names_.Find(name);
   if (symbol == nullptr) return false;
   if (symbol->reference) {
@@ -117,117 +177,174 @@ bool Interpreter::NameFloat(WordId name, double& value) {
     symbol = names_.FindIn(symbol->reference->scope, symbol->reference->name);
     if (symbol == nullptr) return false;
   }
-  if (symbol->value.kind != ValueKind::Float) return false;
-  value = symbol->value.c[0];
+  if (!symbol->value.IsNumeric()) return false;
+  value.c = symbol->value.c;
+  value.terms = symbol->value.terms;
+  value.kind = symbol->value.kind;
   return true;
 }
 
-bool Interpreter::RunFloat(const FloatCode& code, double& value) {
-  if (floatStack_.size() < static_cast<std::size_t>(code.deepest)) {
-    floatStack_.resize(static_cast<std::size_t>(code.deepest));
+// Whether the program can run here as made: its macros are still the ones
+// it calls, and its calls stay within what the reading allows.
+bool Interpreter::Runs(const ValueCode& code) {
+  for (const auto& [word, macro] : code.macros) {
+    const Symbol* symbol = names_.Find(word);
+    if (symbol == nullptr || symbol->macro.get() != macro) return false;
   }
-  double* const stack = floatStack_.data();
-  std::size_t top = 0;  // values held
+  if (code.callDepth > 0) {
+    if (macroDepth_ + code.callDepth > limits_.mostMacroDepth) return false;
+    if (names_.Names() + static_cast<std::size_t>(code.locals) >= limits_.mostNames) return false;
+    if (names_.Bytes() + code.localBytes >= limits_.mostNameBytes) return false;
+  }
+  return true;
+}
+
+bool Interpreter::RunValue(const ValueCode& code, Num& value) {
   drawn_.clear();
+  if (!Runs(code)) return false;
+  if (valueStack_.size() < static_cast<std::size_t>(code.deepest)) {
+    valueStack_.resize(static_cast<std::size_t>(code.deepest));
+  }
+  if (locals_.size() < static_cast<std::size_t>(code.locals)) {
+    locals_.resize(static_cast<std::size_t>(code.locals));
+  }
+  Num* const stack = valueStack_.data();
+  std::size_t top = 0;  // values held
   const auto giveUp = [&] {
     random_.TakeBack(drawn_);
     return false;
   };
-  using Op = FloatStep::Op;
-  for (const FloatStep& step : code.steps) {
-    double& a = stack[top - (top > 0 ? 1 : 0)];
+  using Op = ValueStep::Op;
+  for (const ValueStep& step : code.steps) {
     switch (step.op) {
       case Op::Constant:
-        stack[top++] = step.constant;
+        stack[top++] = NumOf(step.constant);
         break;
       case Op::Name:
-        if (!NameFloat(step.name, stack[top])) return giveUp();
+        if (!NameValue(step.name, stack[top])) return giveUp();
         ++top;
+        break;
+      case Op::Local:
+        stack[top++] = locals_[step.count];
+        break;
+      case Op::SetLocal:
+        // A colour given to a macro is rounded to single precision, which
+        // its terms may not fit: the reader does that.
+        if (stack[top - 1].kind == ValueKind::Colour) return giveUp();
+        locals_[step.count] = stack[--top];
         break;
       case Op::Version:
-        stack[top++] = version_;
+        stack[top++] = NumOf(version_);
         break;
-      case Op::Negate:
-        a = -a;
+      case Op::Vector: {
+        Num vector;
+        vector.kind = step.count == 5 ? ValueKind::Colour : ValueKind::Vector;
+        vector.terms = step.count;
+        top -= step.count;
+        for (int i = 0; i < step.count; ++i) {
+          if (stack[top + i].kind != ValueKind::Float) return giveUp();
+          vector.c[i] = stack[top + i].c[0];
+        }
+        stack[top++] = vector;
         break;
+      }
+      case Op::Negate: {
+        Num& a = stack[top - 1];
+        for (int i = 0; i < a.terms; ++i) a.c[i] = -a.c[i];
+        break;
+      }
       case Op::Not: {
-        const bool truth = IsTrue(a);
-        a = static_cast<int>(step.constant) % 2 == 1 ? !truth : truth;
-        break;
-      }
-      case Op::Rand:
-        if (!random_.Draw(a, a, &drawn_)) return giveUp();
-        break;
-      case Op::Function: {
-        const double x = stack[top - step.count];
-        const double y = step.count > 1 ? stack[top - 1] : 0;
-        top -= step.count;
-        if (!FloatFunction(step.function, x, y, stack[top])) return giveUp();
-        ++top;
-        break;
-      }
-      case Op::Least:
-      case Op::Most: {
-        double result = stack[top - step.count];
-        for (std::size_t i = top - step.count + 1; i < top; ++i) {
-          result = step.op == Op::Most ? std::fmax(result, stack[i]) : std::fmin(result, stack[i]);
+        Num& a = stack[top - 1];
+        for (int i = 0; i < a.terms; ++i) {
+          const bool truth = IsTrue(a.c[i]);
+          a.c[i] = step.count % 2 == 1 ? !truth : truth;
         }
-        top -= step.count;
-        stack[top++] = result;
         break;
       }
-      case Op::Choose: {
-        const double second = stack[--top];
-        const double first = stack[--top];
-        double& chosen = stack[top - 1];
-        chosen = IsTrue(chosen) ? first : second;
+      case Op::Add:
+      case Op::Subtract:
+      case Op::Multiply:
+      case Op::Divide: {
+        const Num b = stack[--top];
+        Combined(stack[top - 1], b, step.op);
         break;
       }
-      default: {
-        const double b = stack[--top];
-        double& left = stack[top - 1];
-        switch (step.op) {
-          case Op::Add:
-            left += b;
-            break;
-          case Op::Subtract:
-            left -= b;
-            break;
-          case Op::Multiply:
-            left *= b;
-            break;
-          case Op::Divide:
-            // The renderer only warns, and goes on with infinity.
-            left = b == 0 ? HUGE_VAL : left / b;
-            break;
-          case Op::Less:
-            left = left < b;
-            break;
-          case Op::LessOrEqual:
-            left = left <= b + kEpsilon;
-            break;
-          case Op::Greater:
-            left = left > b;
-            break;
-          case Op::GreaterOrEqual:
-            left = left >= b - kEpsilon;
-            break;
-          case Op::Equal:
-            left = Near(left, b);
-            break;
-          case Op::NotEqual:
-            left = !Near(left, b);
-            break;
-          case Op::And:
-            left = IsTrue(left) && IsTrue(b);
-            break;
-          default:
-            left = IsTrue(left) || IsTrue(b);
-        }
-      }
+      default:
+        if (!FloatStep(step, stack, top)) return giveUp();
     }
   }
   value = stack[0];
+  return true;
+}
+
+// The steps of floats alone: comparisons, logic, choices and functions.
+bool Interpreter::FloatStep(const ValueStep& step, Num* stack, std::size_t& top) {
+  using Op = ValueStep::Op;
+  const std::size_t taken = step.op == Op::Choose                            ? 3
+                            : step.op == Op::Function || step.op == Op::Least ||
+                                      step.op == Op::Most || step.op == Op::Rand
+                                ? step.count
+                                : 2;
+  for (std::size_t i = top - taken; i < top; ++i) {
+    // A choice's values may be anything numeric.
+    if (step.op == Op::Choose && i > top - taken) continue;
+    if (stack[i].kind != ValueKind::Float) return false;
+  }
+  top -= taken;
+  const Num* const taken0 = stack + top;
+  const double a = taken0[0].c[0];
+  const double b = taken > 1 ? taken0[1].c[0] : 0;
+  Num& result = stack[top++];
+  switch (step.op) {
+    case Op::Choose: {
+      const Num chosen = IsTrue(a) ? stack[top] : stack[top + 1];
+      result = chosen;
+      return true;
+    }
+    case Op::Rand:
+      return random_.Draw(a, result.c[0], &drawn_);
+    case Op::Function:
+      return FloatFunction(step.function, a, b, result.c[0]);
+    case Op::Least:
+    case Op::Most: {
+      double folded = a;
+      for (std::size_t i = 1; i < taken; ++i) {
+        const double next = taken0[i].c[0];
+        folded = step.op == Op::Most ? std::fmax(folded, next) : std::fmin(folded, next);
+      }
+      result.c[0] = folded;
+      return true;
+    }
+    default:
+      break;
+  }
+  double truth = 0;
+  switch (step.op) {
+    case Op::Less:
+      truth = a < b;
+      break;
+    case Op::LessOrEqual:
+      truth = a <= b + kEpsilon;
+      break;
+    case Op::Greater:
+      truth = a > b;
+      break;
+    case Op::GreaterOrEqual:
+      truth = a >= b - kEpsilon;
+      break;
+    case Op::Equal:
+      truth = Near(a, b);
+      break;
+    case Op::NotEqual:
+      truth = !Near(a, b);
+      break;
+    case Op::And:
+      truth = IsTrue(a) && IsTrue(b);
+      break;
+    default:
+      truth = IsTrue(a) || IsTrue(b);
+  }
+  result.c[0] = truth;
   return true;
 }
 

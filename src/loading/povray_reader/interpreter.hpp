@@ -14,7 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "loading/povray_reader/float_code.hpp"
+#include "loading/povray_reader/value_code.hpp"
 #include "loading/povray_reader/povray_reader.hpp"
 #include "loading/povray_reader/random_streams.hpp"
 #include "loading/povray_reader/tokens.hpp"
@@ -231,13 +231,13 @@ class Interpreter {
   Block NewBlock(BlockKind kind) const;
   double Condition();
 
-  // compiled_values.cpp. A #declare or #local of a float, and a condition,
-  // met a second time at the same token are compiled (FloatCode) and run
-  // from then on without their tokens being read; false where the tokens
-  // must be read as they stand, nothing changed then.
+  // compiled_values.cpp. A #declare or #local of a float or a vector, and
+  // a condition, met a second time at the same token are compiled
+  // (ValueCode) and run from then on without their tokens being read; false
+  // where the tokens must be read as they stand, nothing changed then.
   struct CompiledDeclaration {
     WordId name = 0;
-    FloatCode value;
+    ValueCode value;
     uint32_t end = 0;  // after the ';', when one follows
     int64_t work = 0;
   };
@@ -250,8 +250,10 @@ class Interpreter {
   bool ConditionCompiled(double& value);
   std::optional<CompiledDeclaration> CompileDeclaration(const SourceFile& file, uint32_t at,
                                                         uint32_t limit);
-  bool RunFloat(const FloatCode& code, double& value);
-  bool NameFloat(WordId name, double& value);
+  bool RunValue(const ValueCode& code, Num& value);
+  bool Runs(const ValueCode& code);
+  bool FloatStep(const ValueStep& step, Num* stack, std::size_t& top);
+  bool NameValue(WordId name, Num& value);
   static uint64_t PlaceKey(std::size_t file, uint32_t token) {
     return (static_cast<uint64_t>(file) << 32) | token;
   }
@@ -279,6 +281,7 @@ class Interpreter {
   // expressions.cpp helpers live in the expression reader.
   friend class ExpressionReader;
   friend class FunctionCompiler;
+  friend class ValueCompiler;
 
   FileSource& includes_;
   std::vector<std::string> libraryPath_;
@@ -299,8 +302,9 @@ class Interpreter {
   std::unordered_map<std::string, std::size_t> sourceOf_;          // by the name opened
   std::vector<std::pair<const SourceFile*, uint32_t>> undecided_;  // directives noted
   std::unordered_map<uint64_t, CompiledPlace<CompiledDeclaration>> compiledDeclarations_;
-  std::unordered_map<uint64_t, CompiledPlace<FloatCode>> compiledConditions_;
-  std::vector<double> floatStack_;
+  std::unordered_map<uint64_t, CompiledPlace<ValueCode>> compiledConditions_;
+  std::vector<Num> valueStack_;
+  std::vector<Num> locals_;
   std::vector<RandomStreams::Drawn> drawn_;
   int64_t work_ = 0;
   int64_t nextLook_ = 0;
