@@ -35,10 +35,26 @@ int64_t WorkOf(const SourceFile& file, uint32_t at) {
   return 1 + (file.At(at + 1).offset - file.At(at).offset) / kScannedBytesPerStep;
 }
 
-Num NumOf(double x) {
-  Num num;
-  num.c[0] = x;
-  return num;
+// A float as FloatValue makes one. A float's other terms are kept as the
+// reader keeps them, since a grey read of it weighs them.
+void SetFloat(Num& num, double x) {
+  num.c = {x, 0, 0, 0, 0};
+  num.terms = 1;
+  num.kind = ValueKind::Float;
+}
+
+double FloatOf(ValueStep::Op op, double a, double b) {
+  switch (op) {
+    case ValueStep::Op::Add:
+      return a + b;
+    case ValueStep::Op::Subtract:
+      return a - b;
+    case ValueStep::Op::Multiply:
+      return a * b;
+    default:
+      // The renderer only warns, and goes on with infinity.
+      return b == 0 ? HUGE_VAL : a / b;
+  }
 }
 
 // A value promoted to `terms`, as arithmetic promotes a Value: a float to
@@ -54,29 +70,12 @@ void Promote(Num& value, int terms) {
 
 // Term by term, as the expression reader combines two values.
 void Combined(Num& a, Num b, ValueStep::Op op) {
-  if (a.kind != ValueKind::Float || b.kind != ValueKind::Float) {
-    const int terms = std::max(a.terms, b.terms);
-    const bool colour = a.kind == ValueKind::Colour || b.kind == ValueKind::Colour;
-    Promote(a, colour ? 5 : terms);
-    Promote(b, colour ? 5 : terms);
-    if (colour) a.kind = ValueKind::Colour;
-  }
-  for (int i = 0; i < a.terms; ++i) {
-    switch (op) {
-      case ValueStep::Op::Add:
-        a.c[i] += b.c[i];
-        break;
-      case ValueStep::Op::Subtract:
-        a.c[i] -= b.c[i];
-        break;
-      case ValueStep::Op::Multiply:
-        a.c[i] *= b.c[i];
-        break;
-      default:
-        // The renderer only warns, and goes on with infinity.
-        a.c[i] = b.c[i] == 0 ? HUGE_VAL : a.c[i] / b.c[i];
-    }
-  }
+  const int terms = std::max(a.terms, b.terms);
+  const bool colour = a.kind == ValueKind::Colour || b.kind == ValueKind::Colour;
+  Promote(a, colour ? 5 : terms);
+  Promote(b, colour ? 5 : terms);
+  if (colour) a.kind = ValueKind::Colour;
+  for (int i = 0; i < a.terms; ++i) a.c[i] = FloatOf(op, a.c[i], b.c[i]);
 }
 
 }  // namespace
@@ -177,10 +176,11 @@ bool Interpreter::NameValue(WordId name, Num& value) {
     symbol = names_.FindIn(symbol->reference->scope, symbol->reference->name);
     if (symbol == nullptr) return false;
   }
-  if (!symbol->value.IsNumeric()) return false;
-  value.c = symbol->value.c;
-  value.terms = symbol->value.terms;
-  value.kind = symbol->value.kind;
+  const Value& held = symbol->value;
+  if (!held.IsNumeric()) return false;
+  value.c = held.c;
+  value.terms = held.terms;
+  value.kind = held.kind;
   return true;
 }
 
@@ -218,7 +218,7 @@ bool Interpreter::RunValue(const ValueCode& code, Num& value) {
   for (const ValueStep& step : code.steps) {
     switch (step.op) {
       case Op::Constant:
-        stack[top++] = NumOf(step.constant);
+        SetFloat(stack[top++], step.constant);
         break;
       case Op::Name:
         if (!NameValue(step.name, stack[top])) return giveUp();
@@ -234,7 +234,7 @@ bool Interpreter::RunValue(const ValueCode& code, Num& value) {
         locals_[step.count] = stack[--top];
         break;
       case Op::Version:
-        stack[top++] = NumOf(version_);
+        SetFloat(stack[top++], version_);
         break;
       case Op::Vector: {
         Num vector;
@@ -265,8 +265,13 @@ bool Interpreter::RunValue(const ValueCode& code, Num& value) {
       case Op::Subtract:
       case Op::Multiply:
       case Op::Divide: {
-        const Num b = stack[--top];
-        Combined(stack[top - 1], b, step.op);
+        const Num& b = stack[--top];
+        Num& a = stack[top - 1];
+        if (a.kind == ValueKind::Float && b.kind == ValueKind::Float) {
+          a.c[0] = FloatOf(step.op, a.c[0], b.c[0]);
+        } else {
+          Combined(a, b, step.op);
+        }
         break;
       }
       default:
@@ -302,8 +307,10 @@ bool Interpreter::FloatStep(const ValueStep& step, Num* stack, std::size_t& top)
       return true;
     }
     case Op::Rand:
+      SetFloat(result, 0);
       return random_.Draw(a, result.c[0], &drawn_);
     case Op::Function:
+      SetFloat(result, 0);
       return FloatFunction(step.function, a, b, result.c[0]);
     case Op::Least:
     case Op::Most: {
@@ -312,7 +319,7 @@ bool Interpreter::FloatStep(const ValueStep& step, Num* stack, std::size_t& top)
         const double next = taken0[i].c[0];
         folded = step.op == Op::Most ? std::fmax(folded, next) : std::fmin(folded, next);
       }
-      result.c[0] = folded;
+      SetFloat(result, folded);
       return true;
     }
     default:
