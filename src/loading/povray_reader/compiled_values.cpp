@@ -14,19 +14,6 @@
 namespace tintdeck::povray {
 namespace {
 
-// A place read once is never compiled: most of a scene's declarations are
-// read once.
-constexpr int kVisitsBeforeCompiling = 2;
-
-template <typename Place, typename Make>
-auto* CodeAt(std::unordered_map<uint64_t, Place>& places, uint64_t key, Make make) {
-  Place& place = places[key];
-  if (place.visits < kVisitsBeforeCompiling && ++place.visits == kVisitsBeforeCompiling) {
-    place.code = make();
-  }
-  return place.code ? &*place.code : nullptr;
-}
-
 bool IsSymbol(const SourceFile& file, const Token& token, char c) {
   return token.kind == TokenKind::Symbol && file.text[token.offset] == c;
 }
@@ -54,6 +41,28 @@ double FloatOf(ValueStep::Op op, double a, double b) {
     default:
       // The renderer only warns, and goes on with infinity.
       return b == 0 ? HUGE_VAL : a / b;
+  }
+}
+
+// A comparison or & and | of two floats, as the reader makes it: 1 or 0.
+double Compared(ValueStep::Op op, double a, double b) {
+  switch (op) {
+    case ValueStep::Op::Less:
+      return a < b;
+    case ValueStep::Op::LessOrEqual:
+      return a <= b + kEpsilon;
+    case ValueStep::Op::Greater:
+      return a > b;
+    case ValueStep::Op::GreaterOrEqual:
+      return a >= b - kEpsilon;
+    case ValueStep::Op::Equal:
+      return Near(a, b);
+    case ValueStep::Op::NotEqual:
+      return !Near(a, b);
+    case ValueStep::Op::And:
+      return IsTrue(a) && IsTrue(b);
+    default:
+      return IsTrue(a) || IsTrue(b);
   }
 }
 
@@ -95,6 +104,7 @@ std::optional<Interpreter::CompiledDeclaration> Interpreter::CompileDeclaration(
   declaration.work = WorkOf(file, at) + WorkOf(file, at + 1) + value->work;
   if (value->end < limit && IsSymbol(file, file.At(value->end), ';')) {
     declaration.work += WorkOf(file, value->end);
+    declaration.semicolon = true;
     ++declaration.end;
   }
   declaration.value = std::move(*value);
@@ -104,13 +114,13 @@ std::optional<Interpreter::CompiledDeclaration> Interpreter::CompileDeclaration(
 // As StoreValue stores a float or a vector: in the innermost name of that
 // name, or in the caller's name a parameter given by name stands for.
 bool Interpreter::DeclareCompiled(const Tok& directive, bool local) {
-  if (!pending_.empty() || frames_.empty()) return false;
+  if (!limits_.compileValues || !pending_.empty() || frames_.empty()) return false;
   Frame& frame = Top();
   const SourceFile& file = FileOf(frame);
   if (directive.file != &file || directive.index + 1 != frame.at) return false;
   const CompiledDeclaration* compiled =
-      CodeAt(compiledDeclarations_, PlaceKey(frame.file, directive.index),
-             [&] { return CompileDeclaration(file, frame.at, frame.end); });
+      compiledDeclarations_.At(PlaceKey(frame.file, directive.index),
+                               [&] { return CompileDeclaration(file, frame.at, frame.end); });
   if (compiled == nullptr) return false;
   std::size_t scope = local ? names_.Innermost() : 0;
   const Symbol* found =
@@ -130,30 +140,36 @@ bool Interpreter::DeclareCompiled(const Tok& directive, bool local) {
   }
   Spend(compiled->work);
   frame.at = compiled->end;
-  Value held;
-  held.kind = value.kind;
-  held.terms = value.terms;
-  held.c = value.c;
+  // Without a ';' the token after the value was looked at, and stays so.
+  if (!compiled->semicolon) Peek();
   Symbol* holder = names_.FindIn(scope, target);
   if (holder != nullptr && holder->value.IsNumeric() && !holder->macro && !holder->reference) {
     // What the name is counted at stays as it was: a float or a vector
     // costs what the other does.
-    holder->value = held;
+    Value& held = holder->value;
+    held.kind = value.kind;
+    held.terms = value.terms;
+    held.c = value.c;
+    held.keepsTerms = false;
   } else {
     Symbol symbol;
-    symbol.value = held;
+    symbol.value.kind = value.kind;
+    symbol.value.terms = value.terms;
+    symbol.value.c = value.c;
     names_.Set(scope, target, std::move(symbol));
   }
-  if (!names_.IsMacroScope(scope)) PassOverKind(held);
+  if (!names_.IsMacroScope(scope) && !InMacro()) {
+    ++(value.kind == ValueKind::Float ? passedOver.floats : passedOver.vectors);
+  }
   return true;
 }
 
 bool Interpreter::ConditionCompiled(double& value) {
-  if (!pending_.empty() || frames_.empty()) return false;
+  if (!limits_.compileValues || !pending_.empty() || frames_.empty()) return false;
   Frame& frame = Top();
-  const ValueCode* code =
-      CodeAt(compiledConditions_, PlaceKey(frame.file, frame.at),
-             [&] { return CompileValue(*this, frame.file, frame.at, frame.end); });
+  const ValueCode* code = compiledConditions_.At(PlaceKey(frame.file, frame.at), [&] {
+    return CompileValue(*this, frame.file, frame.at, frame.end);
+  });
   Num result;
   if (code == nullptr || !RunValue(*code, result)) return false;
   if (result.kind != ValueKind::Float) {
@@ -163,6 +179,8 @@ bool Interpreter::ConditionCompiled(double& value) {
   Spend(code->work);
   frame.at = code->end;
   value = result.c[0];
+  // The reader looks at the token after a value to see that it ends there.
+  Peek();
   return true;
 }
 
@@ -202,6 +220,21 @@ bool Interpreter::Runs(const ValueCode& code) {
 bool Interpreter::RunValue(const ValueCode& code, Num& value) {
   drawn_.clear();
   if (!Runs(code)) return false;
+  if (code.floatsOnly) {
+    double x = 0;
+    if (RunFloats(code, x)) {
+      SetFloat(value, x);
+      if (code.otherTerms != 0) {
+        // The name was read as a float a moment ago, and is still there.
+        Num named;
+        NameValue(code.otherTerms, named);
+        std::copy(named.c.begin() + 1, named.c.end(), value.c.begin() + 1);
+      }
+      return true;
+    }
+    random_.TakeBack(drawn_);
+    drawn_.clear();
+  }
   if (valueStack_.size() < static_cast<std::size_t>(code.deepest)) {
     valueStack_.resize(static_cast<std::size_t>(code.deepest));
   }
@@ -282,12 +315,92 @@ bool Interpreter::RunValue(const ValueCode& code, Num& value) {
   return true;
 }
 
+// A float the name holds, as a value reads it.
+bool Interpreter::NameFloat(WordId name, double& value) {
+  const Symbol* symbol = names_.Find(name);
+  if (symbol == nullptr) return false;
+  if (symbol->reference) {
+    if (!symbol->reference->index.empty()) return false;
+    symbol = names_.FindIn(symbol->reference->scope, symbol->reference->name);
+    if (symbol == nullptr) return false;
+  }
+  if (symbol->value.kind != ValueKind::Float) return false;
+  value = symbol->value.c[0];
+  return true;
+}
+
+// Code of floats alone run on floats; false when a name holds anything
+// else, or a function refuses its value.
+bool Interpreter::RunFloats(const ValueCode& code, double& value) {
+  if (floatStack_.size() < static_cast<std::size_t>(code.deepest)) {
+    floatStack_.resize(static_cast<std::size_t>(code.deepest));
+  }
+  double* const stack = floatStack_.data();
+  std::size_t top = 0;
+  using Op = ValueStep::Op;
+  for (const ValueStep& step : code.steps) {
+    switch (step.op) {
+      case Op::Constant:
+        stack[top++] = step.constant;
+        break;
+      case Op::Name:
+        if (!NameFloat(step.name, stack[top])) return false;
+        ++top;
+        break;
+      case Op::Version:
+        stack[top++] = version_;
+        break;
+      case Op::Negate:
+        stack[top - 1] = -stack[top - 1];
+        break;
+      case Op::Not: {
+        const bool truth = IsTrue(stack[top - 1]);
+        stack[top - 1] = step.count % 2 == 1 ? !truth : truth;
+        break;
+      }
+      case Op::Rand:
+        if (!random_.Draw(stack[top - 1], stack[top - 1], &drawn_)) return false;
+        break;
+      case Op::Function: {
+        top -= step.count;
+        const double y = step.count > 1 ? stack[top + 1] : 0;
+        if (!FloatFunction(step.function, stack[top], y, stack[top])) return false;
+        ++top;
+        break;
+      }
+      case Op::Least:
+      case Op::Most: {
+        top -= step.count;
+        double folded = stack[top];
+        for (std::size_t i = 1; i < step.count; ++i) {
+          folded = step.op == Op::Most ? std::fmax(folded, stack[top + i])
+                                       : std::fmin(folded, stack[top + i]);
+        }
+        stack[top++] = folded;
+        break;
+      }
+      case Op::Add:
+      case Op::Subtract:
+      case Op::Multiply:
+      case Op::Divide:
+        --top;
+        stack[top - 1] = FloatOf(step.op, stack[top - 1], stack[top]);
+        break;
+      default:
+        --top;
+        stack[top - 1] = Compared(step.op, stack[top - 1], stack[top]);
+    }
+  }
+  value = stack[0];
+  return true;
+}
+
 // The steps of floats alone: comparisons, logic, choices and functions.
 bool Interpreter::FloatStep(const ValueStep& step, Num* stack, std::size_t& top) {
   using Op = ValueStep::Op;
-  const std::size_t taken = step.op == Op::Choose                            ? 3
+  const std::size_t taken = step.op == Op::Choose ? 3
                             : step.op == Op::Function || step.op == Op::Least ||
-                                      step.op == Op::Most || step.op == Op::Rand
+                                    step.op == Op::Most || step.op == Op::Rand
                                 ? step.count
                                 : 2;
   for (std::size_t i = top - taken; i < top; ++i) {
@@ -325,33 +438,7 @@ bool Interpreter::FloatStep(const ValueStep& step, Num* stack, std::size_t& top)
     default:
       break;
   }
-  double truth = 0;
-  switch (step.op) {
-    case Op::Less:
-      truth = a < b;
-      break;
-    case Op::LessOrEqual:
-      truth = a <= b + kEpsilon;
-      break;
-    case Op::Greater:
-      truth = a > b;
-      break;
-    case Op::GreaterOrEqual:
-      truth = a >= b - kEpsilon;
-      break;
-    case Op::Equal:
-      truth = Near(a, b);
-      break;
-    case Op::NotEqual:
-      truth = !Near(a, b);
-      break;
-    case Op::And:
-      truth = IsTrue(a) && IsTrue(b);
-      break;
-    default:
-      truth = IsTrue(a) || IsTrue(b);
-  }
-  result.c[0] = truth;
+  result.c[0] = Compared(step.op, a, b);
   return true;
 }
 

@@ -14,10 +14,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "loading/povray_reader/value_code.hpp"
 #include "loading/povray_reader/povray_reader.hpp"
 #include "loading/povray_reader/random_streams.hpp"
 #include "loading/povray_reader/tokens.hpp"
+#include "loading/povray_reader/value_code.hpp"
 #include "loading/povray_reader/values.hpp"
 #include "loading/povray_reader/words.hpp"
 
@@ -239,12 +239,38 @@ class Interpreter {
     WordId name = 0;
     ValueCode value;
     uint32_t end = 0;  // after the ';', when one follows
+    bool semicolon = false;
     int64_t work = 0;
   };
+  // The code compiled at each place, found by the file's number and the
+  // token's; a place read once is never compiled, as most of a scene's
+  // declarations are read once.
   template <typename Code>
-  struct CompiledPlace {
-    int visits = 0;
-    std::optional<Code> code;
+  class CompiledPlaces {
+   public:
+    template <typename Make>
+    const Code* At(uint64_t key, Make make) {
+      Recent& recent = recent_[(key ^ (key >> 32) * 7) % recent_.size()];
+      if (recent.key != key) {
+        recent.key = key;
+        recent.place = &places_[key];
+      }
+      Place& place = *recent.place;
+      if (place.visits < 2 && ++place.visits == 2) place.code = make();
+      return place.code ? &*place.code : nullptr;
+    }
+
+   private:
+    struct Place {
+      int visits = 0;
+      std::optional<Code> code;
+    };
+    struct Recent {
+      uint64_t key = UINT64_MAX;
+      Place* place = nullptr;
+    };
+    std::unordered_map<uint64_t, Place> places_;  // whose places never move
+    std::array<Recent, 64> recent_{};
   };
   bool DeclareCompiled(const Tok& directive, bool local);
   bool ConditionCompiled(double& value);
@@ -254,6 +280,8 @@ class Interpreter {
   bool Runs(const ValueCode& code);
   bool FloatStep(const ValueStep& step, Num* stack, std::size_t& top);
   bool NameValue(WordId name, Num& value);
+  bool NameFloat(WordId name, double& value);
+  bool RunFloats(const ValueCode& code, double& value);
   static uint64_t PlaceKey(std::size_t file, uint32_t token) {
     return (static_cast<uint64_t>(file) << 32) | token;
   }
@@ -301,9 +329,10 @@ class Interpreter {
   std::unordered_set<std::string> filesSeen_;
   std::unordered_map<std::string, std::size_t> sourceOf_;          // by the name opened
   std::vector<std::pair<const SourceFile*, uint32_t>> undecided_;  // directives noted
-  std::unordered_map<uint64_t, CompiledPlace<CompiledDeclaration>> compiledDeclarations_;
-  std::unordered_map<uint64_t, CompiledPlace<ValueCode>> compiledConditions_;
+  CompiledPlaces<CompiledDeclaration> compiledDeclarations_;
+  CompiledPlaces<ValueCode> compiledConditions_;
   std::vector<Num> valueStack_;
+  std::vector<double> floatStack_;
   std::vector<Num> locals_;
   std::vector<RandomStreams::Drawn> drawn_;
   int64_t work_ = 0;

@@ -53,6 +53,9 @@ struct ReaderLimits {
   // closed, a signal): once it holds, the reading raises the host's
   // EndRequested, as a wait would.
   const std::atomic<bool>* endRequested = nullptr;
+  // Values read again in loops and macros are compiled (value_code.hpp);
+  // without, every token of them is read each time, to the same effect.
+  bool compileValues = true;
 };
 
 // What a scene says of how POV-Ray renders it, as far as the reading went.

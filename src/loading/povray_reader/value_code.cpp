@@ -35,7 +35,45 @@ class ValueCompiler {
     if (inputs_.size() != 1) throw GiveUp{};
     code_.end = inputs_.front().at;
     code_.deepest = deepest_;
+    FindFloatsOnly();
     return std::move(code_);
+  }
+
+  // Whose other terms each value held would carry, step by step: a name's,
+  // or none; a choice or a vector leaves the code to run on values.
+  void FindFloatsOnly() {
+    using Op = ValueStep::Op;
+    std::vector<WordId> carried;
+    for (const ValueStep& step : code_.steps) {
+      switch (step.op) {
+        case Op::Name:
+          carried.push_back(step.name);
+          break;
+        case Op::Negate:
+        case Op::Not:
+          break;
+        case Op::Constant:
+        case Op::Version:
+          carried.push_back(0);
+          break;
+        case Op::Function:
+        case Op::Least:
+        case Op::Most:
+        case Op::Rand:
+          carried.resize(carried.size() - step.count);
+          carried.push_back(0);
+          break;
+        case Op::Vector:
+        case Op::Local:
+        case Op::SetLocal:
+        case Op::Choose:
+          return;
+        default:
+          carried.pop_back();
+      }
+    }
+    code_.floatsOnly = carried.size() == 1;
+    if (code_.floatsOnly) code_.otherTerms = carried.front();
   }
 
  private:
@@ -297,7 +335,8 @@ class ValueCompiler {
     if (depth > kDeepestCalls) throw GiveUp{};
     code_.callDepth = std::max(code_.callDepth, depth);
     for (const WordId parameter : macro->parameters) {
-      code_.localBytes += sizeof(Symbol) + sizeof(Reference) + 2 * in_.words_.Spelling(parameter).size();
+      code_.localBytes +=
+          sizeof(Symbol) + sizeof(Reference) + 2 * in_.words_.Spelling(parameter).size();
     }
     code_.macros.emplace_back(word, macro);
     code_.work += kStepsPerCall;

@@ -59,12 +59,17 @@ struct ValueCode {
   std::vector<ValueStep> steps;
   // The macro each name called must still be when the program runs.
   std::vector<std::pair<WordId, const MacroDefinition*>> macros;
-  uint32_t end = 0;   // the index of the first token after the value
-  int64_t work = 0;   // what reading its tokens and calling its macros counts
-  int deepest = 0;    // values held at once while it runs
-  int locals = 0;     // parameters of the macros called
-  int callDepth = 0;  // macros called inside each other
+  uint32_t end = 0;            // the index of the first token after the value
+  int64_t work = 0;            // what reading its tokens and calling its macros counts
+  int deepest = 0;             // values held at once while it runs
+  int locals = 0;              // parameters of the macros called
+  int callDepth = 0;           // macros called inside each other
   std::size_t localBytes = 0;  // at most what the parameters would cost as names
+  // A value of floats alone, each name's a float, can run on floats: its
+  // other terms are then zeros, or those of the name `otherTerms` (0 for
+  // none), as the reader carries them.
+  bool floatsOnly = false;
+  WordId otherTerms = 0;
 };
 
 // What a program holds as it runs: a float, a vector or a colour, as a

@@ -26,7 +26,7 @@ constexpr std::array<std::pair<std::string_view, DirectiveWord>, 22> kDirectives
 
 WordInfo InfoOf(std::string_view spelling) {
   WordInfo info;
-  info.spelling = std::string(spelling);
+  info.spelling = spelling;
   info.colourVector = FindColourVectorWord(spelling);
   info.component = FindComponentWord(spelling);
   info.floatWord = FindFloatWord(spelling);
@@ -50,13 +50,15 @@ WordInfo InfoOf(std::string_view spelling) {
 
 Words::Words() {
   infos_.emplace_back();
+  spellings_.emplace_back();
 }
 
 WordId Words::Intern(std::string_view spelling) {
   if (const auto found = ids_.find(spelling); found != ids_.end()) return found->second;
   const auto id = static_cast<WordId>(infos_.size());
-  infos_.push_back(InfoOf(spelling));
-  ids_.emplace(infos_.back().spelling, id);
+  spellings_.emplace_back(spelling);
+  infos_.push_back(InfoOf(spellings_.back()));
+  ids_.emplace(spellings_.back(), id);
   return id;
 }
 

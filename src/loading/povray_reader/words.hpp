@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "loading/povray_reader/tokens.hpp"
 
@@ -47,7 +48,7 @@ enum class DirectiveWord : uint8_t {
 
 // What a spelling means to expressions and directives.
 struct WordInfo {
-  std::string spelling;
+  std::string_view spelling;
   const ColourVectorWord* colourVector = nullptr;
   const ComponentWord* component = nullptr;
   const FloatWord* floatWord = nullptr;
@@ -70,14 +71,15 @@ class Words {
   // 0 when the spelling was never met.
   WordId Find(std::string_view spelling) const;
   const WordInfo& Info(WordId word) const { return infos_[word]; }
-  std::string_view Spelling(WordId word) const { return infos_[word].spelling; }
+  std::string_view Spelling(WordId word) const { return spellings_[word]; }
   std::size_t Count() const { return infos_.size(); }
 
  private:
   struct Hash {
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
-  std::deque<WordInfo> infos_;  // 0 stands for no word; spellings stay where they are
+  std::vector<WordInfo> infos_;        // 0 stands for no word
+  std::deque<std::string> spellings_;  // where the table's keys point, never moved
   std::unordered_map<std::string_view, WordId, Hash> ids_;
 };
 
