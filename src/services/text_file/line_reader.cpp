@@ -41,10 +41,27 @@ constexpr bool IsSpecial(uint8_t c, bool lineFeedEnds) {
          (lineFeedEnds && c == kLineFeed);
 }
 
+// Whether any of the eight bytes lies at or below the mark: a byte below
+// 0x80 borrows into its top bit when the mark's successor is taken from it.
+bool AnyAtOrBelowMark(uint64_t bytes) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kTops = 0x8080808080808080u;
+  return ((bytes - kOnes * (kEndOfFileMark + 1)) & ~bytes & kTops) != 0;
+}
+
 const uint8_t* FindSpecial(const uint8_t* from, const uint8_t* to, bool lineFeedEnds) {
-  // Text bytes lie above the mark, so most bytes take one comparison.
-  while (from != to && (*from > kEndOfFileMark || !IsSpecial(*from, lineFeedEnds))) ++from;
-  return from;
+  // Text bytes lie above the mark, so most runs of eight take one test.
+  for (;;) {
+    while (to - from >= 8) {
+      uint64_t bytes = 0;
+      std::memcpy(&bytes, from, sizeof bytes);
+      if (AnyAtOrBelowMark(bytes)) break;
+      from += 8;
+    }
+    const uint8_t* const stop = to - from >= 8 ? from + 8 : to;
+    while (from != stop && (*from > kEndOfFileMark || !IsSpecial(*from, lineFeedEnds))) ++from;
+    if (from != stop || from == to) return from;
+  }
 }
 
 std::optional<std::string> WorkingDirectory() {
