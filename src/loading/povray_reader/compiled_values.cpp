@@ -164,6 +164,47 @@ bool Interpreter::DeclareCompiled(const Tok& directive, bool local) {
   return true;
 }
 
+// A #while round whose body is compiled declarations alone, one after the
+// other up to its #end, its first looked at after the condition: each is
+// run as its directive would run it, and the #end taken. False where the
+// round is to be read on from the first declaration that cannot run so.
+bool Interpreter::RoundCompiled(const Tok& end) {
+  if (!limits_.compileValues || pending_.size() != 1 || frames_.empty()) return false;
+  Frame& frame = Top();
+  const SourceFile& file = FileOf(frame);
+  const Tok first = pending_.back();
+  if (end.file != &file || first.file != &file || first.index + 1 != frame.at ||
+      first.index > end.index) {
+    return false;
+  }
+  for (uint32_t at = first.index; at != end.index;) {
+    const Token token = file.At(at);
+    if (token.kind != TokenKind::Directive) return false;
+    const CompiledDeclaration* declaration = compiledDeclarations_.Find(PlaceKey(frame.file, at));
+    if (declaration == nullptr || !declaration->semicolon || declaration->end > end.index) {
+      return false;
+    }
+    at = declaration->end;
+  }
+  pending_.clear();
+  for (uint32_t at = first.index; at != end.index;) {
+    const Tok directive{&file, file.At(at), at};
+    // The first was taken when the condition was read.
+    if (at != first.index) SpendOnToken(file, at);
+    frame.at = at + 1;
+    const bool local = InfoOf(directive).directive == DirectiveWord::Local;
+    if (!DeclareCompiled(directive, local)) {
+      pending_.push_back(directive);
+      return false;
+    }
+    at = frame.at;
+  }
+  SpendOnToken(file, end.index);
+  frame.at = end.index + 1;
+  last_ = end;
+  return true;
+}
+
 bool Interpreter::ConditionCompiled(double& value) {
   if (!limits_.compileValues || !pending_.empty() || frames_.empty()) return false;
   Frame& frame = Top();

@@ -372,11 +372,15 @@ void Interpreter::End(const Tok& directive) {
   if (block == nullptr) throw NoValue{"an #end with nothing open, at " + Where(directive)};
   const uint32_t after = Top().at;
   if (block->kind == BlockKind::While) {
-    Top().at = block->start;
-    const Nest nest = NestHere();
-    const std::optional<double> again = Decided(directive, nest);
-    if (again) KeepNest(Outside(nest), directive);
-    if (again && IsTrue(*again)) return;
+    // A round of compiled declarations alone runs here, round after round.
+    for (;;) {
+      Top().at = blocks_.back().start;
+      const Nest nest = NestHere();
+      const std::optional<double> again = Decided(directive, nest);
+      if (again) KeepNest(Outside(nest), directive);
+      if (!again || !IsTrue(*again)) break;
+      if (!RoundCompiled(directive)) return;
+    }
     pending_.clear();
     Top().at = after;
   } else if (block->kind == BlockKind::For) {

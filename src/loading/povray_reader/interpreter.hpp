@@ -259,6 +259,17 @@ class Interpreter {
       if (place.visits < 2 && ++place.visits == 2) place.code = make();
       return place.code ? &*place.code : nullptr;
     }
+    // The code compiled there, if any, the place not counted as visited.
+    const Code* Find(uint64_t key) {
+      const Recent& recent = recent_[(key ^ (key >> 32) * 7) % recent_.size()];
+      const Place* place = recent.key == key ? recent.place : nullptr;
+      if (place == nullptr) {
+        const auto found = places_.find(key);
+        if (found == places_.end()) return nullptr;
+        place = &found->second;
+      }
+      return place->code ? &*place->code : nullptr;
+    }
 
    private:
     struct Place {
@@ -274,6 +285,7 @@ class Interpreter {
   };
   bool DeclareCompiled(const Tok& directive, bool local);
   bool ConditionCompiled(double& value);
+  bool RoundCompiled(const Tok& end);
   std::optional<CompiledDeclaration> CompileDeclaration(const SourceFile& file, uint32_t at,
                                                         uint32_t limit);
   bool RunValue(const ValueCode& code, Num& value);
