@@ -121,27 +121,31 @@ bool Interpreter::DeclareCompiled(const Tok& directive, bool local) {
   const CompiledDeclaration* compiled =
       compiledDeclarations_.At(PlaceKey(frame.file, directive.index),
                                [&] { return CompileDeclaration(file, frame.at, frame.end); });
-  if (compiled == nullptr) return false;
+  return compiled != nullptr && RunDeclaration(*compiled, local);
+}
+
+// The top frame is read from just after the declaration's directive.
+bool Interpreter::RunDeclaration(const CompiledDeclaration& compiled, bool local) {
   std::size_t scope = local ? names_.Innermost() : 0;
   const Symbol* found =
-      local ? names_.FindIn(scope, compiled->name) : names_.Find(compiled->name, &scope);
-  WordId target = compiled->name;
+      local ? names_.FindIn(scope, compiled.name) : names_.Find(compiled.name, &scope);
+  WordId target = compiled.name;
   if (found != nullptr && found->reference) {
     if (!found->reference->index.empty()) return false;
     scope = found->reference->scope;
     target = found->reference->name;
   }
   Num value;
-  if (!RunValue(compiled->value, value)) return false;
+  if (!RunValue(compiled.value, value)) return false;
   // A colour is held in single precision, which its terms may not fit.
   if (value.kind == ValueKind::Colour) {
     random_.TakeBack(drawn_);
     return false;
   }
-  Spend(compiled->work);
-  frame.at = compiled->end;
+  Spend(compiled.work);
+  Top().at = compiled.end;
   // Without a ';' the token after the value was looked at, and stays so.
-  if (!compiled->semicolon) Peek();
+  if (!compiled.semicolon) Peek();
   Symbol* holder = names_.FindIn(scope, target);
   if (holder != nullptr && holder->value.IsNumeric() && !holder->macro && !holder->reference) {
     // What the name is counted at stays as it was: a float or a vector
@@ -164,6 +168,42 @@ bool Interpreter::DeclareCompiled(const Tok& directive, bool local) {
   return true;
 }
 
+// The round from `first` to `end`, once each of its declarations is
+// compiled; none when it holds anything else, or not yet.
+const CompiledRound* Interpreter::RoundAt(const Tok& first, const Tok& end) {
+  const Frame& frame = Top();
+  CompiledRound& round = rounds_[PlaceKey(frame.file, first.index)];
+  if (round.never || round.end != 0)
+    return round.never || round.end != end.index ? nullptr : &round;
+  const SourceFile& file = FileOf(frame);
+  std::vector<CompiledRound::Step> steps;
+  for (uint32_t at = first.index; at != end.index;) {
+    const Token token = file.At(at);
+    const Tok directive{&file, token, at};
+    const DirectiveWord word =
+        token.kind == TokenKind::Directive ? InfoOf(directive).directive : DirectiveWord::None;
+    if (word != DirectiveWord::Declare && word != DirectiveWord::Local) {
+      round.never = true;
+      return nullptr;
+    }
+    const CompiledDeclaration* declaration = compiledDeclarations_.Find(PlaceKey(frame.file, at));
+    if (declaration == nullptr) return nullptr;  // compiled in a later round, or never
+    if (!declaration->semicolon || declaration->end > end.index) {
+      round.never = true;
+      return nullptr;
+    }
+    steps.push_back({at, word == DirectiveWord::Local, declaration});
+    at = declaration->end;
+  }
+  if (steps.empty()) {
+    round.never = true;
+    return nullptr;
+  }
+  round.steps = std::move(steps);
+  round.end = end.index;
+  return &round;
+}
+
 // A #while round whose body is compiled declarations alone, one after the
 // other up to its #end, its first looked at after the condition: each is
 // run as its directive would run it, and the #end taken. False where the
@@ -172,35 +212,29 @@ bool Interpreter::RoundCompiled(const Tok& end) {
   if (!limits_.compileValues || pending_.size() != 1 || frames_.empty()) return false;
   Frame& frame = Top();
   const SourceFile& file = FileOf(frame);
-  const Tok first = pending_.back();
+  const Tok& first = pending_.back();
   if (end.file != &file || first.file != &file || first.index + 1 != frame.at ||
       first.index > end.index) {
     return false;
   }
-  for (uint32_t at = first.index; at != end.index;) {
-    const Token token = file.At(at);
-    if (token.kind != TokenKind::Directive) return false;
-    const CompiledDeclaration* declaration = compiledDeclarations_.Find(PlaceKey(frame.file, at));
-    if (declaration == nullptr || !declaration->semicolon || declaration->end > end.index) {
-      return false;
-    }
-    at = declaration->end;
+  Block& block = blocks_.back();
+  if (block.round == nullptr || block.round->steps.front().directive != first.index) {
+    block.round = RoundAt(first, end);
+    if (block.round == nullptr) return false;
   }
+  const CompiledRound& round = *block.round;
   pending_.clear();
-  for (uint32_t at = first.index; at != end.index;) {
-    const Tok directive{&file, file.At(at), at};
+  for (const CompiledRound::Step& step : round.steps) {
     // The first was taken when the condition was read.
-    if (at != first.index) SpendOnToken(file, at);
-    frame.at = at + 1;
-    const bool local = InfoOf(directive).directive == DirectiveWord::Local;
-    if (!DeclareCompiled(directive, local)) {
-      pending_.push_back(directive);
+    if (step.directive != round.steps.front().directive) SpendOnToken(file, step.directive);
+    Top().at = step.directive + 1;
+    if (!RunDeclaration(*static_cast<const CompiledDeclaration*>(step.declaration), step.local)) {
+      pending_.push_back(Tok{&file, file.At(step.directive), step.directive});
       return false;
     }
-    at = frame.at;
   }
-  SpendOnToken(file, end.index);
-  frame.at = end.index + 1;
+  SpendOnToken(file, round.end);
+  Top().at = round.end + 1;
   last_ = end;
   return true;
 }

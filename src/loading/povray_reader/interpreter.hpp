@@ -83,6 +83,18 @@ inline constexpr int64_t kStepsPerCall = 2;
 // A long reading is looked at from outside at least this often.
 inline constexpr int64_t kStepsBetweenLooks = 1 << 16;
 
+// A #while round of compiled declarations alone, one after the other.
+struct CompiledRound {
+  struct Step {
+    uint32_t directive = 0;
+    bool local = false;
+    const void* declaration = nullptr;  // an Interpreter::CompiledDeclaration
+  };
+  bool never = false;  // the round holds something else
+  uint32_t end = 0;    // the index of its #end
+  std::vector<Step> steps;
+};
+
 class Interpreter {
  public:
   Interpreter(FileSource& includes, std::vector<std::string> libraryPath, ReaderLimits limits);
@@ -138,6 +150,7 @@ class Interpreter {
     double step = 0;
     WordId name = 0;  // a #for's counter
     bool running = false;
+    const struct CompiledRound* round = nullptr;  // a #while's, once compiled
   };
 
   // stream.cpp. Every piece of work is counted here, against the bound.
@@ -286,6 +299,8 @@ class Interpreter {
   bool DeclareCompiled(const Tok& directive, bool local);
   bool ConditionCompiled(double& value);
   bool RoundCompiled(const Tok& end);
+  const CompiledRound* RoundAt(const Tok& first, const Tok& end);
+  bool RunDeclaration(const CompiledDeclaration& compiled, bool local);
   std::optional<CompiledDeclaration> CompileDeclaration(const SourceFile& file, uint32_t at,
                                                         uint32_t limit);
   bool RunValue(const ValueCode& code, Num& value);
@@ -342,6 +357,7 @@ class Interpreter {
   std::unordered_map<std::string, std::size_t> sourceOf_;          // by the name opened
   std::vector<std::pair<const SourceFile*, uint32_t>> undecided_;  // directives noted
   CompiledPlaces<CompiledDeclaration> compiledDeclarations_;
+  std::unordered_map<uint64_t, CompiledRound> rounds_;  // by the round's first token
   CompiledPlaces<ValueCode> compiledConditions_;
   std::vector<Num> valueStack_;
   std::vector<double> floatStack_;

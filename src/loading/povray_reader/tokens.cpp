@@ -32,157 +32,160 @@ constexpr std::array<uint8_t, 256> MakeClasses() {
 }
 constexpr std::array<uint8_t, 256> kClasses = MakeClasses();
 
+using Byte = unsigned char;
+
+// The text is a string's, so the byte just past its end is a zero, of no
+// class: every scan of a class stops there without a check of its own.
+inline uint8_t ClassOf(const Byte* p) {
+  return kClasses[*p];
+}
+
+const Byte* PastClass(const Byte* p, uint8_t wanted) {
+  while (ClassOf(p) == wanted) ++p;
+  return p;
+}
+
+const Byte* PastName(const Byte* p) {
+  for (uint8_t c = ClassOf(p); c == kNameStart || c == kDigit; c = ClassOf(++p)) {
+  }
+  return p;
+}
+
+// Digits, a point and digits, and an exponent only when digits follow it.
+const Byte* PastNumber(const Byte* p) {
+  p = PastClass(p, kDigit);
+  if (*p == '.') p = PastClass(p + 1, kDigit);
+  if (*p == 'e' || *p == 'E') {
+    const Byte* q = p + 1;
+    if (*q == '+' || *q == '-') ++q;
+    if (ClassOf(q) == kDigit) p = PastClass(q, kDigit);
+  }
+  return p;
+}
+
+// Inside a block comment only the comment marks count; it may run to the
+// end of the text.
+const Byte* PastBlockComment(const Byte* p, const Byte* end) {
+  int64_t depth = 0;
+  while (p < end) {
+    if (*p == '/' && p + 1 < end && p[1] == '*') {
+      ++depth;
+      p += 2;
+    } else if (*p == '*' && p + 1 < end && p[1] == '/') {
+      p += 2;
+      if (--depth == 0) return p;
+    } else {
+      ++p;
+    }
+  }
+  return p;
+}
+
+// A string runs to its closing quote, across lines; a backslash keeps the
+// next byte in.
+const Byte* PastString(const Byte* p, const Byte* end) {
+  ++p;
+  while (p < end && *p != '"') {
+    if (*p == '\\' && p + 1 < end) ++p;
+    ++p;
+  }
+  return p < end ? p + 1 : p;
+}
+
 // Cuts up to kTokensPerChunk tokens from a place between tokens.
 class Cutter {
  public:
   Cutter(const std::string& text, uint32_t from, Token* tokens)
-      : text_(text), tokens_(tokens), i_(from) {}
+      : base_(reinterpret_cast<const Byte*>(text.data())),
+        end_(base_ + text.size()),
+        tokens_(tokens),
+        place_(from) {}
 
   // True when the End was cut.
   bool Cut() {
-    const std::size_t n = text_.size();
-    while (i_ < n && made_ < kTokensPerChunk) {
-      const std::size_t start = i_;
-      switch (ClassAt(i_)) {
-        case kBlank:
-          while (ClassAt(++i_) == kBlank) {
-          }
-          continue;
+    const Byte* const base = base_;
+    const Byte* const end = end_;
+    const Byte* p = base + place_;
+    Token* out = tokens_;
+    Token* const full = tokens_ + kTokensPerChunk;
+    const auto made = [&](TokenKind kind, const Byte* start, const Byte* stop) {
+      out->offset = static_cast<uint32_t>(start - base);
+      out->length = static_cast<uint32_t>(stop - start);
+      out->word = 0;
+      out->kind = kind;
+      ++out;
+    };
+    while (out != full) {
+      p = PastClass(p, kBlank);
+      if (p >= end) break;
+      const Byte* const start = p;
+      switch (ClassOf(p)) {
         case kSlash:
-          if (After(i_ + 1) == '/') {
-            const void* feed = std::memchr(text_.data() + i_, '\n', n - i_);
-            i_ = feed == nullptr ? n : static_cast<const char*>(feed) - text_.data();
+          if (p[1] == '/' && p + 1 < end) {
+            const void* feed = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+            p = feed == nullptr ? end : static_cast<const Byte*>(feed);
             continue;
           }
-          if (After(i_ + 1) == '*') {
-            SkipBlockComment();
+          if (p[1] == '*' && p + 1 < end) {
+            p = PastBlockComment(p, end);
             continue;
           }
-          ++i_;
-          Made(TokenKind::Symbol, start, 1);
+          made(TokenKind::Symbol, start, ++p);
           break;
         case kDot:
-          if (ClassAt(i_ + 1) == kDigit) {
-            ScanNumber();
-            Made(TokenKind::Number, start, i_ - start);
+          if (ClassOf(p + 1) == kDigit) {
+            p = PastNumber(p);
+            made(TokenKind::Number, start, p);
           } else {
-            ++i_;
-            Made(TokenKind::Symbol, start, 1);
+            made(TokenKind::Symbol, start, ++p);
           }
           break;
         case kDigit:
-          ScanNumber();
-          Made(TokenKind::Number, start, i_ - start);
+          p = PastNumber(p);
+          made(TokenKind::Number, start, p);
           break;
         case kNameStart:
-          ScanName();
-          Made(TokenKind::Name, start, i_ - start);
+          p = PastName(p);
+          made(TokenKind::Name, start, p);
           break;
         case kHash:
-          ++i_;
-          if (ClassAt(i_) == kNameStart) {
-            ScanName();
-            Made(TokenKind::Directive, start + 1, i_ - start - 1);
+          ++p;
+          if (ClassOf(p) == kNameStart) {
+            p = PastName(p);
+            made(TokenKind::Directive, start + 1, p);
           } else {
-            Made(TokenKind::Other, start, 1);
+            made(TokenKind::Other, start, p);
           }
           break;
         case kQuote: {
-          ScanString();
-          const std::size_t end = i_ > start + 1 && text_[i_ - 1] == '"' ? i_ - 1 : i_;
-          Made(TokenKind::String, start + 1, end - start - 1);
+          p = PastString(p, end);
+          const Byte* const stop = p > start + 1 && p[-1] == '"' ? p - 1 : p;
+          made(TokenKind::String, start + 1, stop);
           break;
         }
         case kSymbol:
-          ++i_;
-          Made(TokenKind::Symbol, start, 1);
+          made(TokenKind::Symbol, start, ++p);
           break;
         default:
-          ++i_;
-          Made(TokenKind::Other, start, 1);
+          made(TokenKind::Other, start, ++p);
       }
     }
-    if (made_ == kTokensPerChunk) return false;
-    Made(TokenKind::End, n, 0);
+    place_ = static_cast<uint32_t>(p - base);
+    made_ = static_cast<uint32_t>(out - tokens_);
+    if (out == full) return false;
+    made(TokenKind::End, end, end);
+    made_ = static_cast<uint32_t>(out - tokens_);
     return true;
   }
 
   uint32_t Made() const { return made_; }
-  uint32_t Place() const { return static_cast<uint32_t>(i_); }
+  uint32_t Place() const { return place_; }
 
  private:
-  // The text is a string's, so the byte just past its end is a zero, of no
-  // class: every scan stops there without a check of its own.
-  uint8_t ClassAt(std::size_t j) const { return kClasses[static_cast<uint8_t>(text_[j])]; }
-  char After(std::size_t j) const { return j < text_.size() ? text_[j] : '\0'; }
-
-  void Made(TokenKind kind, std::size_t start, std::size_t length) {
-    Token& token = tokens_[made_++];
-    token.offset = static_cast<uint32_t>(start);
-    token.length = static_cast<uint32_t>(length);
-    token.word = 0;
-    token.kind = kind;
-  }
-
-  void ScanName() {
-    for (uint8_t c = ClassAt(i_); c == kNameStart || c == kDigit; c = ClassAt(++i_)) {
-    }
-  }
-
-  void ScanDigits() {
-    while (ClassAt(i_) == kDigit) ++i_;
-  }
-
-  // Digits, a point and digits, and an exponent only when digits follow it.
-  void ScanNumber() {
-    ScanDigits();
-    if (After(i_) == '.') {
-      ++i_;
-      ScanDigits();
-    }
-    if (After(i_) == 'e' || After(i_) == 'E') {
-      std::size_t j = i_ + 1;
-      if (After(j) == '+' || After(j) == '-') ++j;
-      if (ClassAt(j) == kDigit) {
-        i_ = j;
-        ScanDigits();
-      }
-    }
-  }
-
-  // Inside a block comment only the comment marks count.
-  void SkipBlockComment() {
-    int64_t depth = 0;
-    const std::size_t n = text_.size();
-    while (i_ < n) {
-      const char c = text_[i_];
-      if (c == '/' && After(i_ + 1) == '*') {
-        ++depth;
-        i_ += 2;
-      } else if (c == '*' && After(i_ + 1) == '/') {
-        i_ += 2;
-        if (--depth == 0) return;
-      } else {
-        ++i_;
-      }
-    }
-  }
-
-  // A string runs to its closing quote, across lines; a backslash keeps the
-  // next byte in.
-  void ScanString() {
-    ++i_;
-    const std::size_t n = text_.size();
-    while (i_ < n && text_[i_] != '"') {
-      if (text_[i_] == '\\' && i_ + 1 < n) ++i_;
-      ++i_;
-    }
-    if (i_ < n) ++i_;
-  }
-
-  std::string_view text_;
+  const Byte* base_;
+  const Byte* end_;
   Token* tokens_;
-  std::size_t i_;
+  uint32_t place_;
   uint32_t made_ = 0;
 };
 
