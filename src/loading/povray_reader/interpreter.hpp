@@ -75,11 +75,13 @@ class ExpressionLevel {
 // over or cut out, the bytes of a string copied, the elements of an array
 // walked or copied, each in about the processor time of a token.
 inline constexpr std::size_t kScannedBytesPerStep = 32;
-inline constexpr std::size_t kCopiedBytesPerStep = 2048;
-inline constexpr std::size_t kElementsPerStep = 32;
-inline constexpr std::size_t kElementsCopiedPerStep = 8;
+inline constexpr std::size_t kCopiedBytesPerStep = 1024;
+// An element walked is looked at twice, for its colours and for the bytes
+// the name holding its array is counted at.
+inline constexpr std::size_t kElementsPerStep = 2;
+inline constexpr std::size_t kElementsCopiedPerStep = 1;
 // A macro call besides its tokens: its scope, its parameters and its frame.
-inline constexpr int64_t kStepsPerCall = 2;
+inline constexpr int64_t kStepsPerCall = 6;
 // A long reading is looked at from outside at least this often.
 inline constexpr int64_t kStepsBetweenLooks = 1 << 16;
 

@@ -45,7 +45,7 @@ struct ReaderLimits {
   // What the names hold, all together: each name, its value, a string's
   // bytes, an array's elements and their strings.
   std::size_t mostNameBytes = std::size_t{64} << 20;
-  int64_t mostWork = 150'000'000;  // steps, all files and rounds together
+  int64_t mostWork = 300'000'000;  // steps, all files and rounds together
   int mostMacroDepth = 100;        // macro calls in progress, their arguments' too
   int mostIncludeDepth = 32;       // files open, the first one too
   // Looked at as the work is (every kStepsBetweenLooks steps, a few

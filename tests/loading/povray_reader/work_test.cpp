@@ -36,13 +36,13 @@ TEST(PovrayWork, ARunawayEndsByWhatItsWorkCosts) {
   const std::string round = " #declare R = rgb 1;";
   const Case cases[] = {
       {"", round, 19'000, 21'000},
-      // 300,000 elements walked as B is shown: 9,375 steps.
-      {"#declare A = array[300000];", " #declare B = A;" + round, 15, 22},
-      // ... and copied again as B changes.
-      {"#declare A = array[300000];", " #declare B = A; #declare B[0] = 1;" + round, 2, 4},
-      // 16 KB copied twice: 16 steps.
-      {kLongString, " #declare T = S;" + round, 6'000, 7'000},
-      {kLongString + "#declare A = array[4];", " #declare A[0] = S;" + round, 5'500, 6'500},
+      // 30,000 elements walked as B is shown: 15,000 steps.
+      {"#declare A = array[30000];", " #declare B = A;" + round, 11, 13},
+      // ... and copied again as B changes: 30,000 more.
+      {"#declare A = array[30000];", " #declare B = A; #declare B[0] = 1;" + round, 3, 4},
+      // 16 KB copied twice: 32 steps.
+      {kLongString, " #declare T = S;" + round, 4'000, 4'500},
+      {kLongString + "#declare A = array[4];", " #declare A[0] = S;" + round, 3'750, 4'250},
       // 16 KB passed over: 512 steps.
       {"", " /*" + std::string(16384, '-') + "*/" + round, 350, 400},
       {"", " box { " + std::string(16384, 'b') + " }" + round, 350, 400},
