@@ -2,6 +2,7 @@
 // palette slots and grid cells page by page, and the end of the file.
 #include "loading/main_sequence.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -67,6 +68,7 @@ void LoadColors(Services& services, ProgramState& state, LoadingStages& stages) 
 // may hold (7 beyond).
 std::string ReadWholeFile(Services& services) {
   std::string text;
+  text.reserve(std::min(services.colorFile.SizeHint(), povray::kMostTextBytes) + 1);
   for (;;) {
     services.colorFile.AppendLine(text);
     text += '\n';

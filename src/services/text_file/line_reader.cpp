@@ -169,6 +169,12 @@ void LineReader::Append(std::string& line, std::size_t start, const uint8_t* fro
   line.append(reinterpret_cast<const char*>(from), count);
 }
 
+std::size_t LineReader::SizeHint() const {
+  struct stat facts {};
+  if (fd_ < 0 || fstat(fd_, &facts) != 0 || !S_ISREG(facts.st_mode) || facts.st_size < 0) return 0;
+  return static_cast<std::size_t>(facts.st_size);
+}
+
 std::string LineReader::ReadLine() {
   std::string line;
   AppendLine(line);

@@ -35,6 +35,9 @@ class LineReader {
   std::string ReadLine();                    // fails with 62, 70, 75, 5; 52 when not open
   void AppendLine(std::string& text);        // ReadLine's line onto the end of text
   int16_t AtEndOfFile();                     // -1 true, 0 false; 52 when not open
+  // The bytes a regular file holds, to make room for its text at once; 0
+  // for anything else (a pipe, a device), or when not open.
+  std::size_t SizeHint() const;
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
   // The name last given to OpenLineFile, whether or not it opened.
