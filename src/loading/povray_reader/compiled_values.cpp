@@ -239,23 +239,38 @@ bool Interpreter::RoundCompiled(const Tok& end) {
   return true;
 }
 
-bool Interpreter::ConditionCompiled(double& value) {
+// Any value read where the reading stands, as Expression reads it: a
+// condition, a macro's argument, a vector's term, an array's element.
+bool Interpreter::ExpressionCompiled(Num& value) {
   if (!limits_.compileValues || !pending_.empty() || frames_.empty()) return false;
   Frame& frame = Top();
-  const ValueCode* code = compiledConditions_.At(PlaceKey(frame.file, frame.at), [&] {
+  const ValueCode* code = compiledValues_.At(PlaceKey(frame.file, frame.at), [&] {
     return CompileValue(*this, frame.file, frame.at, frame.end);
   });
-  Num result;
-  if (code == nullptr || !RunValue(*code, result)) return false;
-  if (result.kind != ValueKind::Float) {
-    random_.TakeBack(drawn_);
-    return false;
-  }
+  if (code == nullptr || !RunValue(*code, value)) return false;
   Spend(code->work);
   frame.at = code->end;
-  value = result.c[0];
   // The reader looks at the token after a value to see that it ends there.
   Peek();
+  return true;
+}
+
+bool Interpreter::ExpressionCompiled(Value& value) {
+  Num result;
+  if (!ExpressionCompiled(result)) return false;
+  value = Value{};
+  value.kind = result.kind;
+  value.terms = result.terms;
+  value.c = result.c;
+  return true;
+}
+
+// A condition is a float, as Float reads it.
+bool Interpreter::ConditionCompiled(double& value) {
+  Num result;
+  if (!ExpressionCompiled(result)) return false;
+  if (result.kind != ValueKind::Float) throw NoValue{"a condition is not a float"};
+  value = result.c[0];
   return true;
 }
 

@@ -519,6 +519,8 @@ Value ExpressionReader::Member(const Value& value, std::string_view member) {
 }
 
 Value Interpreter::Expression() {
+  Value value;
+  if (ExpressionCompiled(value)) return value;
   return ExpressionReader(*this).Expression();
 }
 

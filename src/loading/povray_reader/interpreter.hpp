@@ -187,6 +187,7 @@ class Interpreter {
   const SourceFile& FileOf(const Frame& frame) const { return *sources_[frame.file]; }
   void CallMacro(const Tok& name, const MacroDefinition& macro);
   Symbol Argument();
+  bool IsValueArgument();
   bool ByName(const Tok& first, Symbol& argument);
   bool IndexesThenEnd();
   void PushFile(std::unique_ptr<SourceFile> file);
@@ -247,7 +248,7 @@ class Interpreter {
   double Condition();
 
   // compiled_values.cpp. A #declare or #local of a float or a vector, and
-  // a condition, met a second time at the same token are compiled
+  // any value, met a second time at the same token are compiled
   // (ValueCode) and run from then on without their tokens being read; false
   // where the tokens must be read as they stand, nothing changed then.
   struct CompiledDeclaration {
@@ -299,6 +300,8 @@ class Interpreter {
     std::array<Recent, 64> recent_{};
   };
   bool DeclareCompiled(const Tok& directive, bool local);
+  bool ExpressionCompiled(Value& value);
+  bool ExpressionCompiled(Num& value);
   bool ConditionCompiled(double& value);
   bool RoundCompiled(const Tok& end);
   const CompiledRound* RoundAt(const Tok& first, const Tok& end);
@@ -360,7 +363,7 @@ class Interpreter {
   std::vector<std::pair<const SourceFile*, uint32_t>> undecided_;  // directives noted
   CompiledPlaces<CompiledDeclaration> compiledDeclarations_;
   std::unordered_map<uint64_t, CompiledRound> rounds_;  // by the round's first token
-  CompiledPlaces<ValueCode> compiledConditions_;
+  CompiledPlaces<ValueCode> compiledValues_;
   std::vector<Num> valueStack_;
   std::vector<double> floatStack_;
   std::vector<Num> locals_;

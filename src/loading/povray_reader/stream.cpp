@@ -240,6 +240,10 @@ void Interpreter::CallMacro(const Tok& name, const MacroDefinition& macro) {
 // names are still there.
 Symbol Interpreter::Argument() {
   Symbol argument;
+  if (IsValueArgument()) {
+    argument.value = Held(Expression());
+    return argument;
+  }
   const std::size_t callerFrames = frames_.size();
   const Tok first = Next();
   if (frames_.size() == callerFrames && ByName(first, argument)) return argument;
@@ -248,6 +252,26 @@ Symbol Interpreter::Argument() {
   // single precision before the body uses it.
   argument.value = Held(Expression());
   return argument;
+}
+
+// Whether the argument ahead is a value given, as its tokens stand: it
+// starts with no directive, and with no name that is a macro's, or that
+// stands alone or before an index.
+bool Interpreter::IsValueArgument() {
+  if (!limits_.compileValues || !pending_.empty() || frames_.empty()) return false;
+  const Frame& frame = Top();
+  const SourceFile& file = FileOf(frame);
+  if (frame.at + 1 >= frame.end) return false;
+  const Token first = file.At(frame.at);
+  if (first.kind == TokenKind::Directive || first.kind == TokenKind::End) return false;
+  if (first.kind != TokenKind::Name) return true;
+  const Token after = file.At(frame.at + 1);
+  if (after.kind == TokenKind::Symbol) {
+    const char c = file.text[after.offset];
+    if (c == ',' || c == ')' || c == '[') return false;
+  }
+  const Symbol* symbol = names_.Find(WordOf(Tok{&file, first, frame.at}));
+  return symbol == nullptr || !symbol->macro;
 }
 
 // A name alone, or an array's element alone (A[i], its indexes worked out

@@ -78,6 +78,13 @@ TEST(CompiledValues, GiveWhatReadingTheTokensGives) {
       "#while (Outer < 3)\n  #declare Inner = 0;\n  #while (Inner < 3)\n"
       "    #declare Sum = H(Inner) + 1;\n    #declare Inner = Inner + 1;\n  #end\n"
       "  #declare Outer = Outer + 1;\n#end\n#declare Last = rgb Sum / 100;\n",
+      // Arguments given as values, by name and as elements; a colour given,
+      // rounded at the macro's door; a macro inside an argument.
+      "#macro Shade(Base, K) (Base * (0.6 + 0.4 * K)) #end\n#macro Two() 2 #end\n"
+      "#macro Count(N) #declare N = N + 1; #end\n#declare Arr = array[2] {1, 2}\n"
+      "#declare S = seed(3); #declare I = 0; #declare C = rgb <0.3, 0.2, 0.1>;\n"
+      "#while (I < 5)\n  #declare K = rand(S);\n  #declare P = Shade(C, K) + Shade(I * 4, Two());\n"
+      "  #declare Q = Shade(Arr[1], I);\n  Count(I)\n#end\n#declare Last = P + Q;\n",
       // A colour made in a loop, and a vector of five terms.
       "#declare I = 0;\n#while (I < 3)\n  #declare C = <I, 1, 0, 0, 0> / 4;\n"
       "  #declare D = C + 1;\n  #declare I = I + 1;\n#end\n",
