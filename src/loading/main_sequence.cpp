@@ -69,12 +69,8 @@ void LoadColors(Services& services, ProgramState& state, LoadingStages& stages) 
 std::string ReadWholeFile(Services& services) {
   std::string text;
   text.reserve(std::min(services.colorFile.SizeHint(), povray::kMostTextBytes) + 1);
-  for (;;) {
-    services.colorFile.AppendLine(text);
-    text += '\n';
-    if (text.size() > povray::kMostTextBytes) Fail(kOutOfMemory);
-    if (services.colorFile.AtEndOfFile() != 0) return text;
-  }
+  services.colorFile.AppendAllLines(text, povray::kMostTextBytes);
+  return text;
 }
 
 void SayWhatWasAssumed(Services& services, const RenderedGamma& gamma) {

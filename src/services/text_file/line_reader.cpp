@@ -228,6 +228,15 @@ void LineReader::AppendLine(std::string& text) {
   }
 }
 
+void LineReader::AppendAllLines(std::string& text, std::size_t most) {
+  for (;;) {
+    AppendLine(text);
+    text += '\n';
+    if (text.size() > most) Fail(kOutOfMemory);
+    if (!ByteAvailable()) return;
+  }
+}
+
 int16_t LineReader::AtEndOfFile() {
   if (fd_ < 0) Fail(kBadFileNameOrNumber);
   return ByteAvailable() ? 0 : -1;

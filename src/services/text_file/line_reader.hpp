@@ -34,7 +34,10 @@ class LineReader {
   void OpenLineFile(std::string_view name);  // fails with 52, 53, 64, 68, 70, 75, 76
   std::string ReadLine();                    // fails with 62, 70, 75, 5; 52 when not open
   void AppendLine(std::string& text);        // ReadLine's line onto the end of text
-  int16_t AtEndOfFile();                     // -1 true, 0 false; 52 when not open
+  // Every line left, each followed by a line feed, onto the end of text, as
+  // AppendLine gives them one after the other; 7 once text passes `most`.
+  void AppendAllLines(std::string& text, std::size_t most);
+  int16_t AtEndOfFile();  // -1 true, 0 false; 52 when not open
   // The bytes a regular file holds, to make room for its text at once; 0
   // for anything else (a pipe, a device), or when not open.
   std::size_t SizeHint() const;
