@@ -92,8 +92,11 @@ std::string ShortestScientific(float value) {
   const char* power = std::strchr(shortest, 'e');
   if (made.ec == std::errc() && power != nullptr) {
     precision = point == nullptr ? 0 : static_cast<int>(power - point - 1);
-    std::snprintf(text, sizeof text, "%.*e", precision, static_cast<double>(value));
-    if (std::strcmp(text, shortest) == 0) return text;
+    // Written as printf's "%.*e" writes it.
+    const auto rounded = std::to_chars(text, text + sizeof text - 1, static_cast<double>(value),
+                                       std::chars_format::scientific, precision);
+    *rounded.ptr = '\0';
+    if (rounded.ec == std::errc() && std::strcmp(text, shortest) == 0) return text;
   }
 #endif
   for (; precision < 9; ++precision) {
