@@ -86,7 +86,7 @@ bool Interpreter::MayNameMacro(std::string_view name) const {
 }
 
 void Interpreter::NoteMacroName(std::string_view name) {
-  macroShapes_[name.size() % macroShapes_.size()] |= uint64_t{1} << (name[0] & 63);
+  NoteShape(macroShapes_, name);
 }
 
 // The one place a reading's work is looked at as it goes: at the bound, and

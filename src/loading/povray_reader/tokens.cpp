@@ -34,6 +34,14 @@ constexpr std::array<uint8_t, 256> kClasses = MakeClasses();
 
 using Byte = unsigned char;
 
+bool AnyShapeOf(const MacroShapes& run, const MacroShapes& mayMatter) {
+  uint64_t common = 0;
+  for (std::size_t i = 0; i < run.byLength.size(); ++i) {
+    common |= run.byLength[i] & mayMatter.byLength[i];
+  }
+  return common != 0;
+}
+
 // The text is a string's, so the byte just past its end is a zero, of no
 // class: every scan of a class stops there without a check of its own.
 inline uint8_t ClassOf(const Byte* p) {
@@ -95,10 +103,13 @@ const Byte* PastString(const Byte* p, const Byte* end) {
 // Cuts up to kTokensPerChunk tokens from a place between tokens.
 class Cutter {
  public:
-  Cutter(const std::string& text, uint32_t from, Token* tokens)
+  Cutter(const std::string& text, uint32_t from, Token* tokens, MacroShapes* runShapes,
+         uint32_t& runsStopping)
       : base_(reinterpret_cast<const Byte*>(text.data())),
         end_(base_ + text.size()),
         tokens_(tokens),
+        runShapes_(runShapes),
+        runsStopping_(runsStopping),
         place_(from) {}
 
   // True when the End was cut.
@@ -146,12 +157,15 @@ class Cutter {
           break;
         case kNameStart:
           p = PastName(p);
+          runShapes_[(out - tokens_) >> SourceFile::kRunShift].byLength[(p - start) & 63] |=
+              uint64_t{1} << (*start & 63);
           made(TokenKind::Name, start, p);
           break;
         case kHash:
           ++p;
           if (ClassOf(p) == kNameStart) {
             p = PastName(p);
+            runsStopping_ |= uint32_t{1} << ((out - tokens_) >> SourceFile::kRunShift);
             made(TokenKind::Directive, start + 1, p);
           } else {
             made(TokenKind::Other, start, p);
@@ -173,6 +187,7 @@ class Cutter {
     place_ = static_cast<uint32_t>(p - base);
     made_ = static_cast<uint32_t>(out - tokens_);
     if (out == full) return false;
+    runsStopping_ |= uint32_t{1} << ((out - tokens_) >> SourceFile::kRunShift);
     made(TokenKind::End, end, end);
     made_ = static_cast<uint32_t>(out - tokens_);
     return true;
@@ -185,6 +200,8 @@ class Cutter {
   const Byte* base_;
   const Byte* end_;
   Token* tokens_;
+  MacroShapes* runShapes_;
+  uint32_t& runsStopping_;
   uint32_t place_;
   uint32_t made_ = 0;
 };
@@ -244,7 +261,9 @@ void SourceFile::CutOne(std::size_t chunk) const {
     here.tokens = spare_.back();
     spare_.pop_back();
   }
-  Cutter cutter(text, here.from, here.tokens);
+  here.runShapes.fill(MacroShapes{});
+  here.runsStopping = 0;
+  Cutter cutter(text, here.from, here.tokens, here.runShapes.data(), here.runsStopping);
   if (cutter.Cut()) endIndex_ = static_cast<uint32_t>(chunk) * kTokensPerChunk + cutter.Made() - 1;
   here.to = cutter.Place();
   if (here.kept) return;
@@ -282,18 +301,25 @@ void SourceFile::KeepWord(uint32_t index, WordId word) const {
 }
 
 uint32_t SourceFile::PassOver(uint32_t at, uint32_t end, const MacroShapes& mayMatter) const {
-  const char* data = text.data();
+  constexpr uint32_t kRunTokens = uint32_t{1} << kRunShift;
   while (at < end) {
     const Token* tokens = at > endIndex_ ? nullptr : ChunkOf(at);
     if (tokens == nullptr || at > endIndex_) return endIndex_;
-    const uint32_t chunkEnd = (at | (kTokensPerChunk - 1)) + 1;
-    const uint32_t stop = std::min(end, chunkEnd);
+    const Chunk& chunk = chunks_[at >> kChunkShift];
+    const uint32_t run = (at & (kTokensPerChunk - 1)) >> kRunShift;
+    const uint32_t runEnd = (at | (kRunTokens - 1)) + 1;
+    if ((chunk.runsStopping >> run & 1) == 0 && !AnyShapeOf(chunk.runShapes[run], mayMatter)) {
+      // Nothing in the rest of the run can stop the passing over.
+      at = std::min(end, runEnd);
+      continue;
+    }
+    const uint32_t stop = std::min(end, runEnd);
     for (; at < stop; ++at) {
       const Token& token = tokens[at & (kTokensPerChunk - 1)];
       if (token.kind == TokenKind::Name) {
-        if ((mayMatter[token.length % mayMatter.size()] >> (data[token.offset] & 63) & 1) != 0) {
-          return at;
-        }
+        const std::size_t length = token.length;
+        const auto first = static_cast<unsigned char>(text[token.offset]);
+        if ((mayMatter.byLength[length % 64] >> (first & 63) & 1) != 0) return at;
       } else if (token.kind == TokenKind::Directive || token.kind == TokenKind::End) {
         return at;
       }
@@ -307,8 +333,12 @@ uint32_t SourceFile::LineOf(uint32_t offset) const {
                                    lineEnds_.begin());
 }
 
+void NoteShape(MacroShapes& shapes, std::string_view name) {
+  shapes.byLength[name.size() % 64] |= uint64_t{1} << (name[0] & 63);
+}
+
 bool ShapeMayMatter(const MacroShapes& shapes, std::string_view name) {
-  return (shapes[name.size() % shapes.size()] >> (name[0] & 63) & 1) != 0;
+  return (shapes.byLength[name.size() % 64] >> (name[0] & 63) & 1) != 0;
 }
 
 }  // namespace tintdeck::povray

@@ -36,7 +36,13 @@ struct Token {
 inline constexpr uint32_t kChunkShift = 14;
 inline constexpr uint32_t kTokensPerChunk = uint32_t{1} << kChunkShift;
 
-using MacroShapes = std::array<uint64_t, 64>;
+// Shapes of names, by length: a bit for each first letter, both modulo 64.
+// The names that may matter have theirs, and so does each run of a file's
+// tokens, so that a run none of whose names may matter is passed over whole.
+struct MacroShapes {
+  std::array<uint64_t, 64> byLength{};
+};
+void NoteShape(MacroShapes& shapes, std::string_view name);
 bool ShapeMayMatter(const MacroShapes& shapes, std::string_view name);
 
 // One file as read: its name as opened, its text and its words, numbered
@@ -48,6 +54,11 @@ bool ShapeMayMatter(const MacroShapes& shapes, std::string_view name);
 // of the text twice at most.
 class SourceFile {
  public:
+  // A chunk's tokens in runs of 2^kRunShift: for each, the shapes of its
+  // names folded, and whether it holds a directive or the End.
+  static constexpr uint32_t kRunShift = 10;
+  static constexpr uint32_t kRuns = kTokensPerChunk >> kRunShift;
+
   SourceFile() = default;
   SourceFile(std::string fileName, std::string fileText);
   SourceFile(const SourceFile&) = delete;
@@ -89,6 +100,8 @@ class SourceFile {
     Token* tokens = nullptr;
     bool cut = false;   // cut once already
     bool kept = false;  // cut again, and kept from then on
+    std::array<MacroShapes, kRuns> runShapes{};
+    uint32_t runsStopping = 0;  // a bit for each run with a directive or the End
   };
   const Token* ChunkOf(uint32_t index) const;
   Token AtAfterCutting(uint32_t index) const;
