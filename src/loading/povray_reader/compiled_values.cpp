@@ -106,6 +106,10 @@ std::optional<Interpreter::CompiledDeclaration> Interpreter::CompileDeclaration(
     declaration.work += WorkOf(file, value->end);
     declaration.semicolon = true;
     ++declaration.end;
+  } else if (value->end >= limit) {
+    // The look past the value would end the macro, and with it the scope
+    // the name is looked up in.
+    return std::nullopt;
   }
   declaration.value = std::move(*value);
   return declaration;
@@ -144,7 +148,8 @@ bool Interpreter::RunDeclaration(const CompiledDeclaration& compiled, bool local
   }
   Spend(compiled.work);
   Top().at = compiled.end;
-  // Without a ';' the token after the value was looked at, and stays so.
+  // Without a ';' the token after the value is looked at before the value
+  // is stored, and stays so.
   if (!compiled.semicolon) Peek();
   Symbol* holder = names_.FindIn(scope, target);
   if (holder != nullptr && holder->value.IsNumeric() && !holder->macro && !holder->reference) {

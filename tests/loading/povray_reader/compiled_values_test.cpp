@@ -22,6 +22,7 @@ struct Outcome {
 
 Outcome Read(const std::string& text, bool compiled) {
   ReaderLimits limits;
+  limits.mostWork = 1'000'000;
   limits.compileValues = compiled;
   const Reading reading(text, {}, limits);
   Outcome outcome;
@@ -85,6 +86,12 @@ TEST(CompiledValues, GiveWhatReadingTheTokensGives) {
       "#declare S = seed(3); #declare I = 0; #declare C = rgb <0.3, 0.2, 0.1>;\n"
       "#while (I < 5)\n  #declare K = rand(S);\n  #declare P = Shade(C, K) + Shade(I * 4, Two());\n"
       "  #declare Q = Shade(Arr[1], I);\n  Count(I)\n#end\n#declare Last = P + Q;\n",
+      // A runaway loop, ended by the bound at the same colour both ways.
+      "#declare A = array[3] {1, 2, 3}\n#while (1) #declare B = A; #declare C = rgb 1; #end\n",
+      // A declaration ending a macro's body without a ';': the look past it
+      // ends the macro before the name is stored, in the caller's scope.
+      "#macro M() #local X = 0; #declare X = X + 1 #end\n#declare X = 10; #declare I = 0;\n"
+      "#while (I < 4) M() #declare I = I + 1; #end\n#declare Out = rgb X / 20;\n",
       // A colour made in a loop, and a vector of five terms.
       "#declare I = 0;\n#while (I < 3)\n  #declare C = <I, 1, 0, 0, 0> / 4;\n"
       "  #declare D = C + 1;\n  #declare I = I + 1;\n#end\n",
@@ -95,7 +102,10 @@ TEST(CompiledValues, GiveWhatReadingTheTokensGives) {
     EXPECT_EQ(compiled.colours, read.colours) << program;
     EXPECT_EQ(compiled.notes, read.notes) << program;
     EXPECT_EQ(compiled.summary, read.summary) << program;
-    EXPECT_EQ(compiled.work, read.work) << program;
+    // A reading ended by the bound may pass it by a few steps more one way.
+    if (read.work <= 1'000'000) {
+      EXPECT_EQ(compiled.work, read.work) << program;
+    }
   }
 }
 
