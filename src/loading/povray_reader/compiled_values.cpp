@@ -300,6 +300,8 @@ bool Interpreter::NameValue(WordId name, Num& value) {
 // Whether the program can run here as made: its macros are still the ones
 // it calls, and its calls stay within what the reading allows.
 bool Interpreter::Runs(const ValueCode& code) {
+  // Read where values already nest, it may nest deeper than the reader goes.
+  if (expressionDepth_ + code.levels > kMaxNesting) return false;
   for (const auto& [word, macro] : code.macros) {
     const Symbol* symbol = names_.Find(word);
     if (symbol == nullptr || symbol->macro.get() != macro) return false;

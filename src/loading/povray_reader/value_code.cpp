@@ -127,14 +127,15 @@ class ValueCompiler {
 
   struct Level {
     int& depth;
-    explicit Level(int& d) : depth(d) {
+    Level(int& d, int& deepest) : depth(d) {
       if (++depth > kDeepest) throw GiveUp{};
+      deepest = std::max(deepest, depth);
     }
     ~Level() { --depth; }
   };
 
   void Expression() {
-    const Level level(depth_);
+    const Level level(depth_, code_.levels);
     Logical();
     if (PeekSymbol('?')) {
       Take();

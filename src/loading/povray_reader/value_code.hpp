@@ -64,6 +64,7 @@ struct ValueCode {
   int deepest = 0;             // values held at once while it runs
   int locals = 0;              // parameters of the macros called
   int callDepth = 0;           // macros called inside each other
+  int levels = 0;              // values nested in it, itself counted, as the reader counts them
   std::size_t localBytes = 0;  // at most what the parameters would cost as names
   // A value of floats alone, each name's a float, can run on floats: its
   // other terms are then zeros, or those of the name `otherTerms` (0 for

@@ -86,6 +86,9 @@ TEST(CompiledValues, GiveWhatReadingTheTokensGives) {
       "#declare S = seed(3); #declare I = 0; #declare C = rgb <0.3, 0.2, 0.1>;\n"
       "#while (I < 5)\n  #declare K = rand(S);\n  #declare P = Shade(C, K) + Shade(I * 4, Two());\n"
       "  #declare Q = Shade(Arr[1], I);\n  Count(I)\n#end\n#declare Last = P + Q;\n",
+      // A declaration read where values already nest as deep as the reader
+      // goes: skipped both ways.
+      "#macro M()#if(M()#end#declare I=0;#end(M()M()",
       // A runaway loop, ended by the bound at the same colour both ways.
       "#declare A = array[3] {1, 2, 3}\n#while (1) #declare B = A; #declare C = rgb 1; #end\n",
       // A declaration ending a macro's body without a ';': the look past it
