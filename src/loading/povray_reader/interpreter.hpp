@@ -311,6 +311,7 @@ class Interpreter {
   bool RunValue(const ValueCode& code, Num& value);
   bool Runs(const ValueCode& code);
   bool FloatStep(const ValueStep& step, Num* stack, std::size_t& top);
+  const Value* HeldValue(WordId name);
   bool NameValue(WordId name, Num& value);
   bool NameFloat(WordId name, double& value);
   bool RunFloats(const ValueCode& code, double& value);

@@ -80,16 +80,22 @@ void Combined(Num& a, Num b, ValueStep::Op op) {
 }  // namespace
 
 // The value a name holds as a value reads it: a parameter given by name
-// stands for the caller's.
-bool Interpreter::NameValue(WordId name, Num& value) {
+// stands for the caller's. None for an element given alone.
+const Value* Interpreter::HeldValue(WordId name) {
   const Symbol* symbol = names_.Find(name);
-  if (symbol == nullptr) return false;
+  if (symbol == nullptr) return nullptr;
   if (symbol->reference) {
-    if (!symbol->reference->index.empty()) return false;
+    if (!symbol->reference->index.empty()) return nullptr;
     symbol = names_.FindIn(symbol->reference->scope, symbol->reference->name);
-    if (symbol == nullptr) return false;
+    if (symbol == nullptr) return nullptr;
   }
-  const Value& held = symbol->value;
+  return &symbol->value;
+}
+
+bool Interpreter::NameValue(WordId name, Num& value) {
+  const Value* found = HeldValue(name);
+  if (found == nullptr) return false;
+  const Value& held = *found;
   if (!held.IsNumeric()) return false;
   value.c = held.c;
   value.terms = held.terms;
@@ -214,15 +220,9 @@ bool Interpreter::RunValue(const ValueCode& code, Num& value) {
 
 // A float the name holds, as a value reads it.
 bool Interpreter::NameFloat(WordId name, double& value) {
-  const Symbol* symbol = names_.Find(name);
-  if (symbol == nullptr) return false;
-  if (symbol->reference) {
-    if (!symbol->reference->index.empty()) return false;
-    symbol = names_.FindIn(symbol->reference->scope, symbol->reference->name);
-    if (symbol == nullptr) return false;
-  }
-  if (symbol->value.kind != ValueKind::Float) return false;
-  value = symbol->value.c[0];
+  const Value* held = HeldValue(name);
+  if (held == nullptr || held->kind != ValueKind::Float) return false;
+  value = held->c[0];
   return true;
 }
 
