@@ -2,9 +2,11 @@
 //   node tools/web/serve.mjs build/web [PORT]
 // Imported by the browser checks, which serve the page on a free port. As a
 // static host does, it sends a file's brotli or gzip form (NAME.br, NAME.gz,
-// which the build writes beside it) to a browser that asks for one.
+// which the build writes beside it) to a browser that asks for one, and lets
+// the browser keep what it fetched as long as it asks whether it changed, as
+// a static host does: an unchanged file is answered 304.
 import { createServer } from "node:http";
-import { access, readFile } from "node:fs/promises";
+import { access, readFile, stat } from "node:fs/promises";
 import { extname, join, normalize, resolve, sep } from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -44,11 +46,22 @@ export function serveFolder(root, port = 0) {
           // not compressed that way
         }
       }
-      const body = await readFile(encoding ? file + encoding.suffix : file);
+      const sent = encoding ? file + encoding.suffix : file;
+      const { size, mtimeMs } = await stat(sent);
+      const tag = `"${size.toString(36)}-${Math.floor(mtimeMs).toString(36)}${encoding ? encoding.suffix : ""}"`;
+      const headers = {
+        "Cache-Control": "no-cache",
+        ETag: tag,
+        Vary: "Accept-Encoding",
+      };
+      if (request.headers["if-none-match"] === tag) {
+        response.writeHead(304, headers).end();
+        return;
+      }
+      const body = await readFile(sent);
       response.writeHead(200, {
         "Content-Type": kTypes[extname(file)] ?? "application/octet-stream",
-        "Cache-Control": "no-store",
-        Vary: "Accept-Encoding",
+        ...headers,
         ...(encoding ? { "Content-Encoding": encoding.name } : {}),
       });
       response.end(body);
