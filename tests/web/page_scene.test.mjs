@@ -181,3 +181,65 @@ test("of files that none includes, the main file is the one picked from a list",
     await close();
   }
 });
+
+// Makes the files of these names read as a file gone from the disk reads:
+// every read of their bytes fails, as the browser fails it (NotReadableError),
+// however the page reads them. The files are the page's own, chosen or dropped.
+function makeUnreadable(page, names) {
+  return page.evaluate((names) => {
+    const gone = () => new DOMException("The file is gone from the disk", "NotReadableError");
+    if (!window.unreadableNames) {
+      for (const method of ["arrayBuffer", "text", "bytes", "stream"]) {
+        const own = Blob.prototype[method];
+        if (!own) continue;
+        Blob.prototype[method] = function (...args) {
+          if (!(this instanceof File && window.unreadableNames.has(this.name))) return own.apply(this, args);
+          if (method === "stream") return new ReadableStream({ start: (controller) => controller.error(gone()) });
+          return Promise.reject(gone());
+        };
+      }
+    }
+    window.unreadableNames = new Set(names);
+  }, names);
+}
+
+const unreadableSaid = (page) =>
+  page.waitForFunction(() => /^A file could not be read/.test(document.getElementById("status").textContent) && page.preparing === 0);
+
+test("a file that cannot be read, when given or when run again, is named so, and the program's folder keeps none of its set", async () => {
+  const { page, problems, close } = await openPage(webDir, 640, 480);
+  try {
+    await page.click("#sample");
+    await nextKeyWait(page, 0);
+    // Dropped while the sample runs: the sample's run goes on.
+    await makeUnreadable(page, ["gone.inc"]);
+    await dropFiles(page, [{ name: "gone.inc", text: "#declare Gone = rgb 1;\n" }]);
+    await unreadableSaid(page);
+    assert.deepEqual(await page.evaluate(() => [runner.waitingForKey, document.getElementById("command").value]), [true, "COLORS.INC"]);
+    assert.deepEqual(await page.evaluate(() => runner.files()), ["COLORS.INC"]);
+
+    // Read when chosen, and no more when run again: the run before it has
+    // ended, and nothing of it is read out as if it went on.
+    await kWays[1].give(page);
+    await page.waitForFunction(() => document.getElementById("command").value === "--modern main.pov");
+    await nextKeyWait(page, 0);
+    await makeUnreadable(page, ["ember.inc"]);
+    await page.click("#commandForm button[type=submit]");
+    await unreadableSaid(page);
+    await page.waitForFunction(() => !page.running);
+    assert.equal(await page.evaluate(() => runner.waitingForKey), false, "the program waits for nothing");
+    assert.deepEqual(await page.evaluate(() => [document.getElementById("selected").textContent,
+      document.getElementById("message").hidden, document.getElementById("end").hidden]), ["", false, true],
+    "nothing read out, and the page's first words over the screen");
+    assert.deepEqual(await page.evaluate(() => runner.files()), ["COLORS.INC"], "none of the set is left");
+
+    // Given again, and read, they run.
+    await makeUnreadable(page, []);
+    await kWays[1].give(page);
+    await nextKeyWait(page, 0);
+    await assertScreen(page, picture("screen-000.png"), "the scene given again");
+    assert.deepEqual(problems, []);
+  } finally {
+    await close();
+  }
+});

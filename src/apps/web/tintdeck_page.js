@@ -210,8 +210,15 @@ const page = {
     page.element("again").focus();
   },
 
-  // A file given is gone or changed on disk since, and reads no more.
+  // A file given is gone or changed on disk since, and reads no more. With
+  // no run going on (the one before was stopped for it, or had ended) the
+  // page is as before a run, nothing of the last one read out.
   unreadable() {
+    if (!runner.running) {
+      pageControls.reset();
+      page.element("end").hidden = true;
+      page.element("message").hidden = false;
+    }
     page.status("A file could not be read: give the files again");
   },
 
