@@ -83,7 +83,7 @@ test("a tap's keys take the cursor from every cell to every cell, in the fewest 
   }
 });
 
-test("a tap is on the cell under it, and off the grid it is a blank", () => {
+test("a tap is on the cell under it, off the grid on none, and near the grid's edge on its edge cell where cells are narrower than a finger", () => {
   // The screen shown 640 x 480 at (100, 50): two pixels a screen pixel across, 2.4 down.
   const box = { left: 100, top: 50, width: 640, height: 480 };
   for (const [x, y, cell] of [
@@ -97,10 +97,27 @@ test("a tap is on the cell under it, and off the grid it is a blank", () => {
   ]) {
     assert.deepEqual(touch.cellAt(box, x, y), cell, `at ${x}, ${y}`);
   }
-  assert.deepEqual(touch.keysForTap(box, 130, 80, { column: 0, row: 0 }), ["ArrowDown", "ArrowRight"]);
-  assert.deepEqual(touch.keysForTap(box, 130, 80, null), ["Home", "ArrowDown", "ArrowRight"]);
-  assert.deepEqual(touch.keysForTap(box, 130, 80, { column: 1, row: 1 }), ["Space"]);
-  assert.deepEqual(touch.keysForTap(box, 700, 80, { column: 0, row: 0 }), ["Space"]);
+  // Cells of 20 x 24 CSS pixels: the edge cells reach 24 pixels beyond the
+  // grid's sides, 20 beyond its top and bottom, and no farther.
+  assert.equal(touch.reach(box), 24);
+  for (const [x, y, cell] of [
+    [100 + 320 + 23.9, 50 + 100, { column: 15, row: 4 }],
+    [100 + 320 + 24, 50 + 100, null],
+    [100 + 100, 50 + 384 + 23.9, { column: 5, row: 15 }],
+    [100 + 100, 50 + 384 + 24, null],
+    [100 - 23.9, 50 - 23.9, { column: 0, row: 0 }],
+    [100 + 319, 50 + 383, { column: 15, row: 15 }],
+    [100 + 20, 50 + 24, { column: 1, row: 1 }],
+  ]) {
+    assert.deepEqual(touch.cellAt(box, x, y, touch.reach(box)), cell, `at ${x}, ${y}, reaching`);
+  }
+  // Cells a finger wide or wider reach no farther than their own edges.
+  assert.equal(touch.reach({ left: 0, top: 0, width: 1408, height: 1056 }), 0);
+  assert.equal(touch.reach({ left: 0, top: 0, width: 1600, height: 1056 }), 0);
+  assert.equal(touch.reach({ left: 0, top: 0, width: 1408, height: 800 }), 4);
+  assert.deepEqual(touch.keysToward({ column: 0, row: 0 }, { column: 1, row: 1 }), ["ArrowDown", "ArrowRight"]);
+  assert.deepEqual(touch.keysToward(null, { column: 1, row: 1 }), ["Home", "ArrowDown", "ArrowRight"]);
+  assert.deepEqual(touch.keysToward({ column: 1, row: 1 }, { column: 1, row: 1 }), []);
   const space = touch.keyEvent("Space");
   assert.equal(space.code, "Space");
   assert.equal(space.key, " ");

@@ -80,7 +80,10 @@ const flat = Object.entries(kScene).map(([path, text]) => ({ name: path.split("/
 const paths = Object.keys(kScene);
 
 // How the scene is given, and where its files then lie in the work folder.
-// Firefox's WebDriver cannot choose or drop a folder: its cases are Chromium's.
+// Firefox's WebDriver BiDi makes each path it gives a file input a File of
+// its own (a folder it refuses: NS_ERROR_FILE_IS_DIRECTORY), with no path
+// below a folder, and it has no drag of files from the disk: a folder,
+// chosen or dropped, is Chromium's case alone.
 const kWays = [
   {
     way: "chosen as a folder",

@@ -123,3 +123,64 @@ test("on a phone of 390 x 844 a run is browsed, painted and ended by taps alone"
     await close();
   }
 });
+
+// A phone held sideways shows swatches narrower than a finger: a finger that
+// lands beside the swatch it wants slides onto it, the cursor following, and
+// the edge swatches reach beyond the grid by as much as they are short of 44
+// CSS pixels.
+test("on a phone held sideways a swatch narrower than a finger is reached by sliding onto it, and a touch just beside the grid takes its edge swatch", async () => {
+  // Slid from cell (2, 1) to (5, 2) and painted; then the bottom row's
+  // swatch of column 7, touched under the grid.
+  const toSlid = "Home Down Down Right Right Right Right Right";
+  const toBottom = "End Left Left Left Left Left Left Left Left";
+  const picture = record(join(work, "slide"), `${toSlid} Enter ${toBottom}`, "COLORS.INC", ["COLORS.INC"]);
+  const { page, problems, close } = await openPage(webDir, 640, 360, {
+    growByBar: false,
+    viewport: { deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+  });
+  try {
+    const tapOn = async (selector) => {
+      const box = await (await page.$(selector)).boundingBox();
+      await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+    };
+    const settled = (cell) =>
+      page.waitForFunction((cell) => runner.waitingForKey && pageControls.selection?.cell === cell, { timeout: 30000 }, cell);
+    await tapOn("#sample");
+    await nextKeyWait(page, 0);
+    const box = await (await page.$("#canvas")).boundingBox();
+    const swatch = { width: (box.width * 10) / 320, height: (box.height * 10) / 200 };
+    assert.ok(swatch.width < 44, `swatches of ${swatch.width} x ${swatch.height} CSS pixels`);
+    const reach = 44 - Math.min(swatch.width, swatch.height);
+    // A point of the screen, in its 320 x 200 pixels.
+    const at = (x, y) => [box.x + (x / 320) * box.width, box.y + (y / 200) * box.height];
+    const centre = (column, row) => at(column * 10 + 5, row * 10 + 5);
+
+    await page.touchscreen.touchStart(...centre(2, 1));
+    for (const [column, row] of [[3, 1], [4, 1], [4, 2], [5, 2]]) await page.touchscreen.touchMove(...centre(column, row));
+    await page.touchscreen.touchEnd();
+    await settled(2 * 16 + 5);
+    // Enter, tapped at once after the slide: no gesture of the browser's
+    // begun by the slide takes the tap.
+    let waits = await page.evaluate(() => runner.keyWaits);
+    await tapOn("#touchKeys button[data-key=Enter]");
+    await nextKeyWait(page, waits);
+    await assertScreen(page, picture("screen-009.png"), "the swatch slid onto and painted");
+
+    // Under the grid, on the information line, within reach of the bottom row.
+    const [x, y] = centre(7, 15);
+    await page.touchscreen.tap(x, box.y + (160 / 200) * box.height + reach - 2);
+    await settled(15 * 16 + 7);
+    await assertScreen(page, picture("final.png"), "the bottom row's swatch, touched under the grid");
+    // Beside the grid, within reach of the last column; farther on, on the
+    // panel, a touch is a blank and the cursor stays.
+    await page.touchscreen.tap(box.x + (160 / 320) * box.width + reach - 2, centre(0, 3)[1]);
+    await settled(3 * 16 + 15);
+    waits = await page.evaluate(() => runner.keyWaits);
+    await page.touchscreen.tap(box.x + (160 / 320) * box.width + reach + 2, centre(0, 3)[1]);
+    await nextKeyWait(page, waits);
+    assert.equal(await page.evaluate(() => pageControls.selection?.cell), 3 * 16 + 15, "the cursor stays");
+    assert.deepEqual(problems, []);
+  } finally {
+    await close();
+  }
+});

@@ -10,11 +10,26 @@ const pageControls = (() => {
   let selection = null;
   // The kind of pointer that went down last on the screen: "mouse", "touch", "pen".
   let pointerType = "mouse";
+  // Where the keys typed for taps and clicks take the browser's cursor, or
+  // null once another key has been typed: the program tells where its cursor
+  // is a moment after each key, and a finger sliding over the grid is faster.
+  let aimed = null;
+  // The finger on the screen: its pointer's id, and whether it has typed keys.
+  let finger = null;
 
   // Types keys into the program as if pressed on the screen, one by one.
   function type(keys) {
     runner.startAudio();
     for (const name of keys) runner.keyDown(pageTouch.keyEvent(name));
+  }
+
+  // Takes the cursor to a cell of the grid; false when it is there already.
+  function moveTo(cell) {
+    const from = aimed ?? (selection && { column: selection.cell % 16, row: Math.floor(selection.cell / 16) });
+    if (from && from.column === cell.column && from.row === cell.row) return false;
+    type(pageTouch.keysToward(from, cell));
+    aimed = cell;
+    return true;
   }
 
   // The colour as one line of today's syntax, as the program writes it.
@@ -36,6 +51,8 @@ const pageControls = (() => {
   // A new run: nothing is heard of the last one.
   function reset() {
     selection = null;
+    aimed = null;
+    finger = null;
     heard.event = "";
     heard.reserved = false;
     tell();
@@ -56,6 +73,7 @@ const pageControls = (() => {
     heard.event = seen.event;
     if (words.closing || words.textScreen) {
       selection = null;
+      aimed = null;
       heard.reserved = false;
     } else if (seen.reserved !== null) {
       heard.reserved = seen.reserved;
@@ -106,16 +124,37 @@ const pageControls = (() => {
     return (event.ctrlKey || event.metaKey) && !event.altKey && !event.shiftKey && event.code === "KeyC";
   }
 
-  function onTap(event) {
-    // A mouse click gives the screen the focus and picks a swatch; a tap
-    // anywhere else on a touch screen is the key the program waits for.
+  // A mouse click gives the screen the focus and picks the swatch under it.
+  function onClick(event) {
+    if (pointerType !== "mouse") return;
+    const cell = pageTouch.cellAt(element("canvas").getBoundingClientRect(), event.clientX, event.clientY);
+    if (cell) moveTo(cell);
+  }
+
+  // A finger down on the screen, or sliding on it: the cursor goes to the
+  // swatch under it, the grid's edge swatches reaching beyond the grid.
+  function follow(event) {
     const box = element("canvas").getBoundingClientRect();
-    const keys = pageTouch.keysForTap(box, event.clientX, event.clientY, selection && {
-      column: selection.cell % 16,
-      row: Math.floor(selection.cell / 16),
-    });
-    if (pointerType === "mouse" && keys[0] === "Space") return;
-    type(keys);
+    const cell = pageTouch.cellAt(box, event.clientX, event.clientY, pageTouch.reach(box));
+    if (cell && moveTo(cell)) finger.typed = true;
+  }
+
+  function onPointerDown(event) {
+    pointerType = event.pointerType || "mouse";
+    runner.startAudio();
+    if (pointerType === "mouse" || !event.isPrimary) return;
+    showTouchKeys();
+    finger = { id: event.pointerId, typed: false };
+    element("canvas").setPointerCapture?.(event.pointerId);
+    follow(event);
+  }
+
+  // A touch that moved the cursor nowhere (off the grid, or on the cursor's
+  // own swatch) is a blank: the key any wait takes, which the browser passes over.
+  function onPointerUp(event) {
+    if (finger?.id !== event.pointerId) return;
+    if (!finger.typed) type(["Space"]);
+    finger = null;
   }
 
   // The program's keys beside the screen, where the screen is touched.
@@ -128,6 +167,7 @@ const pageControls = (() => {
     canvas.addEventListener("keydown", (event) => {
       runner.startAudio();
       if (runner.keyDown(event)) {
+        aimed = null;
         event.preventDefault();
       } else if (isCopyKey(event)) {
         // Browsers that send no copy event with nothing selected copy here;
@@ -135,17 +175,22 @@ const pageControls = (() => {
         copyColour();
       }
     });
-    canvas.addEventListener("pointerdown", (event) => {
-      pointerType = event.pointerType || "mouse";
-      if (pointerType !== "mouse") showTouchKeys();
-      runner.startAudio();
-    });
-    canvas.addEventListener("click", onTap);
+    canvas.addEventListener("pointerdown", onPointerDown);
+    canvas.addEventListener("pointermove", (event) => finger?.id === event.pointerId && follow(event));
+    canvas.addEventListener("pointerup", onPointerUp);
+    canvas.addEventListener("pointercancel", () => (finger = null));
+    // The screen's touches are the page's alone: no gesture of the browser's
+    // begins on it (a fling, which would take the next tap to stop it).
+    canvas.addEventListener("touchstart", (event) => event.preventDefault(), { passive: false });
+    canvas.addEventListener("click", onClick);
     // The ring shows while the screen has the focus, however it got it.
     canvas.addEventListener("focus", () => element("screen").classList.add("focused"));
     canvas.addEventListener("blur", () => element("screen").classList.remove("focused"));
     for (const button of element("touchKeys").querySelectorAll("button")) {
-      button.addEventListener("click", () => type([button.dataset.key]));
+      button.addEventListener("click", () => {
+        aimed = null;
+        type([button.dataset.key]);
+      });
     }
     if (navigator.maxTouchPoints > 0 || matchMedia("(any-pointer: coarse)").matches) showTouchKeys();
     element("copy").addEventListener("click", copyColour);

@@ -1,7 +1,11 @@
-// Taps on the screen, made into the keys the program reads: a tap on a swatch
-// types the arrow keys (and Home or End) that take the browser's cursor
-// there, and any other tap is a key that moves nothing, which the closing
-// countdown and the error screen take as "any key". The program sees keys only.
+// Touches on the screen, made into the keys the program reads: a finger on a
+// swatch types the arrow keys (and Home or End) that take the browser's
+// cursor there, and the cursor follows the finger from swatch to swatch as it
+// slides, so that a swatch smaller than a finger is reached by sliding onto
+// it, the program's information line saying which it is; the grid's edge
+// swatches reach beyond it by as much as a swatch is short of a finger. Any
+// other tap is a key that moves nothing, which the closing countdown and the
+// error screen take as "any key". The program sees keys only.
 "use strict";
 
 const pageTouch = (() => {
@@ -13,15 +17,26 @@ const pageTouch = (() => {
   const kCells = 16;
   const kLast = kCells - 1;
 
-  // The grid cell under a point of the screen's box (a DOMRect), or null
-  // outside the grid.
-  function cellAt(box, x, y) {
+  // A fingertip's width in CSS pixels, the least a touch target is given.
+  const kFinger = 44;
+
+  // How far beyond the grid's edges, in CSS pixels, a touch on the screen's
+  // box (a DOMRect) still takes the edge swatch: as far as a swatch is short
+  // of a finger's width, nothing where swatches are as wide.
+  const reach = (box) =>
+    Math.max(0, kFinger - (Math.min(box.width / kScreenWidth, box.height / kScreenHeight) * kCell));
+
+  // The grid cell under a point of the screen's box, or null outside the
+  // grid and more than `far` CSS pixels from its edges.
+  function cellAt(box, x, y, far = 0) {
     const u = ((x - box.left) / box.width) * kScreenWidth;
     const v = ((y - box.top) / box.height) * kScreenHeight;
-    if (!(u >= 0 && v >= 0)) return null;
-    const column = Math.floor(u / kCell);
-    const row = Math.floor(v / kCell);
-    return column < kCells && row < kCells ? { column, row } : null;
+    const farU = (far / box.width) * kScreenWidth;
+    const farV = (far / box.height) * kScreenHeight;
+    const edge = kCells * kCell;
+    if (!(u >= -farU && v >= -farV && u < edge + farU && v < edge + farV)) return null;
+    const clamped = (w) => Math.min(kLast, Math.max(0, Math.floor(w / kCell)));
+    return { column: clamped(u), row: clamped(v) };
   }
 
   const at = (column, row) => row * kCells + column;
@@ -62,21 +77,12 @@ const pageTouch = (() => {
     return new KeyboardEvent("keydown", { code: name, key, bubbles: false, cancelable: true });
   }
 
-  // The keys a tap at (x, y) on the screen's box types, given the cell of the
-  // browser's cursor (null when the page does not know it: the cursor is on
-  // a cell without a colour, or the program has not browsed yet). Home first
-  // puts the cursor where the page knows it is; keys typed before the program
-  // browses wait for it in the type-ahead buffer.
-  function keysForTap(box, x, y, cursor) {
-    const cell = cellAt(box, x, y);
-    if (cell) {
-      const keys = cursor ? keysBetween(cursor, cell) : ["Home", ...keysBetween({ column: 0, row: 0 }, cell)];
-      if (keys.length > 0) return keys;
-    }
-    // Off the grid, or on the cursor's own cell: a key the browser passes
-    // over and any other wait takes, a blank.
-    return ["Space"];
-  }
+  // The keys that take the cursor from cell `from` to cell `to`; from null
+  // (the page does not know the cursor: it is on a cell without a colour, or
+  // the program has not browsed yet) Home first puts it where the page knows
+  // it is. Keys typed before the program browses wait for it in the
+  // type-ahead buffer.
+  const keysToward = (from, to) => (from ? keysBetween(from, to) : ["Home", ...keysBetween({ column: 0, row: 0 }, to)]);
 
-  return { cellAt, keysBetween, keyEvent, keysForTap };
+  return { reach, cellAt, keysBetween, keysToward, keyEvent };
 })();
