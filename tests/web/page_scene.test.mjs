@@ -170,8 +170,7 @@ test("of files that none includes, the main file is the one picked from a list",
     assert.equal(await page.evaluate(() => document.activeElement.textContent), "COLORS.INC", "the list has the focus");
     // Esc leaves it as it was; the files given again ask again.
     await page.keyboard.press("Escape");
-    assert.deepEqual(await page.evaluate(() => [document.getElementById("pick").hidden, document.getElementById("message").hidden]),
-      [true, false]);
+    await page.waitForFunction(() => document.getElementById("pick").hidden && !document.getElementById("message").hidden);
     await dropFiles(page, [library("COLORS.INC"), library("EDGES.INC")]);
     await page.waitForFunction(() => !document.getElementById("pick").hidden);
     await page.click("#pickList button:nth-child(2)");
