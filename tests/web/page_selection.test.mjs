@@ -155,10 +155,12 @@ test("on a phone held sideways a swatch narrower than a finger is reached by sli
     const at = (x, y) => [box.x + (x / 320) * box.width, box.y + (y / 200) * box.height];
     const centre = (column, row) => at(column * 10 + 5, row * 10 + 5);
 
+    await page.evaluate(() => document.getElementById("sample").focus());
     await page.touchscreen.touchStart(...centre(2, 1));
     for (const [column, row] of [[3, 1], [4, 1], [4, 2], [5, 2]]) await page.touchscreen.touchMove(...centre(column, row));
     await page.touchscreen.touchEnd();
     await settled(2 * 16 + 5);
+    assert.equal(await page.evaluate(() => document.activeElement.id), "canvas", "the screen took the focus");
     // Enter, tapped at once after the slide: no gesture of the browser's
     // begun by the slide takes the tap.
     let waits = await page.evaluate(() => runner.keyWaits);

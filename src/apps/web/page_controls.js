@@ -145,6 +145,9 @@ const pageControls = (() => {
     if (pointerType === "mouse" || !event.isPrimary) return;
     showTouchKeys();
     finger = { id: event.pointerId, typed: false };
+    // The touch's own default is cancelled (see start): the screen takes the
+    // focus as from a click, and a field typed in before lets go of it.
+    element("canvas").focus({ preventScroll: true });
     element("canvas").setPointerCapture?.(event.pointerId);
     follow(event);
   }
