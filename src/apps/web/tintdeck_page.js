@@ -80,8 +80,9 @@ const page = {
   // file, the one given when there is one, else the one no other includes,
   // else the user's pick of those that could be; under a name the program
   // opens, shown by the user's own.
-  // given: the set, or a promise of it (a drop's, read from its folders).
-  async openSet(given, main = null) {
+  // given: the set, or a promise of it (a drop's, read from its folders);
+  // kept: the set is the one the browser keeps as the last, read from there.
+  async openSet(given, main = null, kept = false) {
     if (!page.ready) return;
     // The last end told is gone as soon as the files are given.
     page.element("end").hidden = true;
@@ -102,7 +103,10 @@ const page = {
       const { files, main: stored } = pageFiles.layout(set, main);
       const modern = await pageFiles.wantsModern(mainFile, main);
       page.chosen = { files, name: main, stored, modern };
-      pageFiles.keepLast(set, main);
+      // A set read from the browser's store is not stored again: storing its
+      // files anew while the run reads them fails those reads now and then
+      // (Firefox, on a busy machine).
+      if (!kept) pageFiles.keepLast(set, main);
     } catch {
       page.unreadable();
       return;
@@ -230,7 +234,7 @@ const page = {
     page.element("lastFileName").textContent =
       last.name + (others > 0 ? ` with ${others} other file${others > 1 ? "s" : ""}` : "");
     page.element("lastFileOffer").hidden = false;
-    page.element("lastFile").addEventListener("click", () => page.openSet(last.set, last.name));
+    page.element("lastFile").addEventListener("click", () => page.openSet(last.set, last.name, true));
   },
 
   // A new version of the page was fetched in the background: a reload shows it.
