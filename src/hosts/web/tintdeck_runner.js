@@ -392,20 +392,27 @@ const runner = (() => {
       startWorker();
       return;
     }
-    if (workers.controller) startWorker();
+    // A page served by the service worker from its start: a warm visit.
+    const warm = workers.controller !== null;
+    if (warm) startWorker();
     workers.addEventListener("controllerchange", () => {
       if (!worker) startWorker();
       else if (runner.onUpdate) runner.onUpdate(() => location.reload());
     });
     workers.register("service_worker.js").then((registration) => {
-      const next = registration.installing;
-      if (next) {
-        next.addEventListener("statechange", () => next.state === "redundant" && startWorker());
-      } else if (!workers.controller) {
-        startWorker();
-      }
-      // A visit looks for a new build at once, whatever the browser's own pace.
-      if (workers.controller) registration.update().catch(() => {});
+      // This build's service worker claims the page once it has kept the
+      // build's files, however far it has got by now: the Worker waits for
+      // that, unless the service worker fails, or was active already and
+      // does not serve this page (a reload that passed it by).
+      const next = registration.installing || registration.waiting || registration.active;
+      const settled = () => {
+        if (next.state === "redundant" || (next.state === "activated" && !workers.controller)) startWorker();
+      };
+      next.addEventListener("statechange", settled);
+      settled();
+      // A warm visit looks for a new build at once, whatever the browser's own
+      // pace; a first visit has just fetched this build's.
+      if (warm) registration.update().catch(() => {});
     }, startWorker);
   }
   startServed();
