@@ -36,9 +36,13 @@ test("a first visit fetches each of the page's files once, and a warm visit fetc
   try {
     await browseSample(page);
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
-    const first = counted(server.requested);
+    const first = counted(server.sent);
     for (const path of ["/", "/tintdeck.js", "/tintdeck.wasm", "/tintdeck_audio.js"]) assert.ok(first.has(path), `${path} on the first visit`);
     for (const [path, times] of first) assert.equal(times, 1, `${path} fetched ${times} times on the first visit`);
+    // Firefox may look for a new build of the service worker meanwhile, of
+    // its own accord: asked whether it changed, the server says no.
+    const asked = server.requested.filter((path) => path !== "/service_worker.js");
+    assert.deepEqual(counted(asked), new Map([...first].filter(([path]) => path !== "/service_worker.js")), "asked for besides");
     console.log(`# the first visit: ${[...first].map(([path, times]) => `${path} ${times}`).join(", ")}`);
 
     server.requested.length = 0;

@@ -21,10 +21,12 @@ const kTypes = {
 };
 
 // Starts serving root; resolves to the server once it listens. The server's
-// `requested` lists the path of every request, in order.
+// `requested` lists the path of every request, in order, and `sent` the path
+// of every file it sent whole (not those it answered "unchanged").
 export function serveFolder(root, port = 0) {
   const base = resolve(root);
   const requested = [];
+  const sent = [];
   const server = createServer(async (request, response) => {
     const path = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname);
     requested.push(path);
@@ -46,8 +48,8 @@ export function serveFolder(root, port = 0) {
           // not compressed that way
         }
       }
-      const sent = encoding ? file + encoding.suffix : file;
-      const { size, mtimeMs } = await stat(sent);
+      const form = encoding ? file + encoding.suffix : file;
+      const { size, mtimeMs } = await stat(form);
       const tag = `"${size.toString(36)}-${Math.floor(mtimeMs).toString(36)}${encoding ? encoding.suffix : ""}"`;
       const headers = {
         "Cache-Control": "no-cache",
@@ -58,18 +60,20 @@ export function serveFolder(root, port = 0) {
         response.writeHead(304, headers).end();
         return;
       }
-      const body = await readFile(sent);
+      const body = await readFile(form);
       response.writeHead(200, {
         "Content-Type": kTypes[extname(file)] ?? "application/octet-stream",
         ...headers,
         ...(encoding ? { "Content-Encoding": encoding.name } : {}),
       });
       response.end(body);
+      sent.push(path);
     } catch {
       response.writeHead(404, { "Content-Type": "text/plain" }).end("not found\n");
     }
   });
   server.requested = requested;
+  server.sent = sent;
   return new Promise((done, failed) => {
     server.once("error", failed);
     server.listen(port, "127.0.0.1", () => done(server));
