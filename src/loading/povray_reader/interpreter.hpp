@@ -365,6 +365,7 @@ class Interpreter {
   CompiledPlaces<CompiledDeclaration> compiledDeclarations_;
   std::unordered_map<uint64_t, CompiledRound> rounds_;  // by the round's first token
   CompiledPlaces<ValueCode> compiledValues_;
+  std::vector<std::vector<Symbol>> argumentLists_;  // by the depth of the call
   std::vector<Num> valueStack_;
   std::vector<double> floatStack_;
   std::vector<Num> locals_;

@@ -19,6 +19,7 @@ Interpreter::Interpreter(FileSource& includes, std::vector<std::string> libraryP
       limits_(limits),
       names_(words_, limits.mostNames, limits.mostNameBytes) {
   end_ = Tok{&endFile_, Token{}};
+  argumentLists_.resize(static_cast<std::size_t>(std::max(limits_.mostMacroDepth, 0)) + 2);
   // The one statement whose words matter: how the scene is to be rendered.
   NoteMacroName("global_settings");
 }
@@ -204,7 +205,10 @@ void Interpreter::CallMacro(const Tok& name, const MacroDefinition& macro) {
   Spend(kStepsPerCall);
   const std::string macroName(name.Text());
   if (!Next().IsSymbol('(')) throw NoValue{"no '(' after the macro " + macroName};
-  std::vector<Symbol> arguments;
+  // Each level of calls has its list of arguments, kept for the next call;
+  // there are as many as calls may nest, made at the start.
+  std::vector<Symbol>& arguments = argumentLists_.at(static_cast<std::size_t>(macroDepth_));
+  arguments.clear();
   if (Peek().IsSymbol(')')) {
     Next();
   } else {

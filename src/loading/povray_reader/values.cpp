@@ -18,23 +18,25 @@ NameTable::NameTable(const Words& words, std::size_t mostNames, std::size_t most
       mostNames_(mostNames),
       mostBytes_(mostBytes) {}
 
+// A scope's list of words is kept when the scope goes, for the next.
 void NameTable::PushScope(bool macro) {
-  scopeWords_.emplace_back();
   macro_.push_back(macro);
+  if (scopeWords_.size() < macro_.size()) scopeWords_.emplace_back();
 }
 
 // A scope's symbols are the innermost of their words.
 void NameTable::PopScope() {
   if (macro_.size() <= 1) return;
   const std::size_t scope = Innermost();
-  for (const WordId name : scopeWords_.back()) {
+  std::vector<WordId>& words = scopeWords_[scope];
+  for (const WordId name : words) {
     std::vector<Binding>& bindings = bound_[name];
     if (bindings.empty() || bindings.back().scope != scope) continue;
     bytes_ -= bindings.back().symbol.counted;
     --names_;
     bindings.pop_back();
   }
-  scopeWords_.pop_back();
+  words.clear();
   macro_.pop_back();
 }
 

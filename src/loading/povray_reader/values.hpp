@@ -157,7 +157,7 @@ class NameTable {
   const Words& words_;
   std::vector<std::vector<Binding>> bound_;  // by word, outermost first
   // The words each scope but the outermost binds, so that it can let them
-  // go; the outermost never goes.
+  // go; the outermost never goes. Kept for as many scopes as were ever open.
   std::vector<std::vector<WordId>> scopeWords_;
   std::vector<bool> macro_;
   std::size_t mostNames_;
