@@ -108,13 +108,12 @@ bool Interpreter::RunDeclaration(const CompiledDeclaration& compiled, bool local
   return true;
 }
 
-// The round from `first` to `end`, once each of its declarations is
-// compiled; none when it holds anything else, or not yet.
+// The round from `first` to `end`: ready once each of its declarations is
+// compiled (its end set), or never when it holds anything else.
 const CompiledRound* Interpreter::RoundAt(const Tok& first, const Tok& end) {
   const Frame& frame = Top();
   CompiledRound& round = rounds_[PlaceKey(frame.file, first.index)];
-  if (round.never || round.end != 0)
-    return round.never || round.end != end.index ? nullptr : &round;
+  if (round.never || round.end != 0) return &round;
   const SourceFile& file = FileOf(frame);
   std::vector<CompiledRound::Step> steps;
   for (uint32_t at = first.index; at != end.index;) {
@@ -124,20 +123,20 @@ const CompiledRound* Interpreter::RoundAt(const Tok& first, const Tok& end) {
         token.kind == TokenKind::Directive ? InfoOf(directive).directive : DirectiveWord::None;
     if (word != DirectiveWord::Declare && word != DirectiveWord::Local) {
       round.never = true;
-      return nullptr;
+      return &round;
     }
     const CompiledDeclaration* declaration = compiledDeclarations_.Find(PlaceKey(frame.file, at));
-    if (declaration == nullptr) return nullptr;  // compiled in a later round, or never
+    if (declaration == nullptr) return &round;  // compiled in a later round, or never
     if (!declaration->semicolon || declaration->end > end.index) {
       round.never = true;
-      return nullptr;
+      return &round;
     }
     steps.push_back({at, word == DirectiveWord::Local, declaration});
     at = declaration->end;
   }
   if (steps.empty()) {
     round.never = true;
-    return nullptr;
+    return &round;
   }
   round.steps = std::move(steps);
   round.end = end.index;
@@ -158,9 +157,12 @@ bool Interpreter::RoundCompiled(const Tok& end) {
     return false;
   }
   Block& block = blocks_.back();
-  if (block.round == nullptr || block.round->steps.front().directive != first.index) {
+  // A round found to hold something else stays so for the loop.
+  if (block.round != nullptr && block.round->never) return false;
+  if (block.round == nullptr || block.round->end != end.index ||
+      block.round->steps.front().directive != first.index) {
     block.round = RoundAt(first, end);
-    if (block.round == nullptr) return false;
+    if (block.round->never || block.round->end != end.index) return false;
   }
   const CompiledRound& round = *block.round;
   pending_.clear();

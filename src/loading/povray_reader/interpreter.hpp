@@ -152,7 +152,7 @@ class Interpreter {
     double step = 0;
     WordId name = 0;  // a #for's counter
     bool running = false;
-    const struct CompiledRound* round = nullptr;  // a #while's, once compiled
+    const struct CompiledRound* round = nullptr;  // a #while's, once looked at
   };
 
   // stream.cpp. Every piece of work is counted here, against the bound.
