@@ -15,8 +15,6 @@
 
 #include "machine/temporary_files.hpp"
 #include "palettes/palette_sheet.hpp"
-#include "palettes/palette_text.hpp"
-#include "palettes/png_file.hpp"
 
 namespace tintdeck {
 namespace {
@@ -29,9 +27,6 @@ constexpr std::array<std::pair<std::string_view, PaletteFormat>, 5> kExtensions 
     {".png", PaletteFormat::Sheet},
 }};
 
-// Printed at 150 dots an inch, a sheet's page at scale 1 is an A4 page.
-constexpr int kSheetDotsPerInch = 150;
-
 bool EndsWithFolded(std::string_view text, std::string_view ending) {
   if (text.size() < ending.size()) return false;
   const std::string_view tail = text.substr(text.size() - ending.size());
@@ -41,23 +36,6 @@ bool EndsWithFolded(std::string_view text, std::string_view ending) {
     if (c != ending[i]) return false;
   }
   return true;
-}
-
-std::string Contents(PaletteFormat format, const std::vector<LoadedColor>& colors,
-                     std::string_view library) {
-  switch (format) {
-    case PaletteFormat::Gimp:
-      return GimpPalette(colors, library);
-    case PaletteFormat::Css:
-      return CssProperties(colors, library);
-    case PaletteFormat::Json:
-      return JsonPalette(colors);
-    case PaletteFormat::Povray:
-      return PovrayLibrary(colors, library);
-    case PaletteFormat::Sheet:
-      break;
-  }
-  return {};
 }
 
 [[noreturn]] void Refuse(const std::string& path, int error) {
@@ -139,16 +117,19 @@ void WritePaletteFile(const std::string& path, const std::vector<LoadedColor>& c
   const std::optional<PaletteFormat> format = PaletteFormatOf(path);
   if (!format) throw std::runtime_error(path + " names no palette format");
   if (*format != PaletteFormat::Sheet) {
-    const std::string text = Contents(*format, colors, library);
+    const std::string text = PaletteText(*format, colors, library);
     WriteBeside(path, [&text](std::ostream& out) { out << text; });
     return;
   }
   const int pages = SheetLayout::Pages(colors.size());
   for (int page = 0; page < pages; ++page) {
-    PaletteSheet sheet(colors, library, page);
     WriteBeside(SheetPagePath(path, page + 1), [&](std::ostream& out) {
-      WritePngRows(out, sheet.Width(), sheet.Height(), scale, kSheetDotsPerInch,
-                   [&sheet](int y, uint8_t* rgb) { sheet.FillRow(y, rgb); });
+      WriteSheetPage(
+          [&out](const uint8_t* bytes, std::size_t count) {
+            out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(count));
+            if (!out) throw std::ios_base::failure("write failed");
+          },
+          colors, library, page, scale);
     });
   }
   // The pages after the last of an earlier, longer sheet would pass for this one's.

@@ -1,5 +1,5 @@
-// tintdeck-record --palette FILE: the colours a run loaded, in the format the
-// file's extension names.
+// --palette FILE: the colours a run loaded, written to FILE in the format its
+// extension names.
 #pragma once
 
 #include <optional>
@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "machine/loaded_color.hpp"
+#include "palettes/palette_contents.hpp"
 
 namespace tintdeck {
-
-enum class PaletteFormat { Gimp, Css, Json, Povray, Sheet };
 
 // By the extension, in either case: .gpl .css .json .pov .png; nothing for another.
 std::optional<PaletteFormat> PaletteFormatOf(std::string_view path);

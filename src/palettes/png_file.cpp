@@ -1,5 +1,7 @@
-// PNG encoding over libpng. libpng reports its errors by longjmp, so the
-// encoding itself runs in a frame that holds nothing needing destruction.
+// The screen's pictures as PNG over libpng, for the recorder's snapshots,
+// which only the native programs take. libpng reports its errors by longjmp,
+// so the encoding itself runs in a frame that holds nothing needing
+// destruction.
 #include "palettes/png_file.hpp"
 
 #include <png.h>
@@ -9,6 +11,7 @@
 #include <cstddef>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 
 namespace tintdeck {
@@ -44,12 +47,11 @@ void FlushNothing(png_structp) {}
 struct RowSource {
   int width = 0;
   int height = 0;
-  int dotsPerInch = 0;  // 0: no print resolution
   std::function<void(int y, uint8_t* rgb)> fillRow;
 };
 
 RowSource RowsOf(const RgbImage& image) {
-  return {image.width, image.height, 0, [&image](int y, uint8_t* rgb) {
+  return {image.width, image.height, [&image](int y, uint8_t* rgb) {
             std::memcpy(rgb, &image.rgb[static_cast<std::size_t>(y) * image.width * 3],
                         static_cast<std::size_t>(image.width) * 3);
           }};
@@ -71,12 +73,6 @@ bool WriteRows(png_structp png, png_infop info, const RowSource& rows, int scale
   png_set_IHDR(png, info, static_cast<png_uint_32>(rows.width) * scale,
                static_cast<png_uint_32>(rows.height) * scale, 8, PNG_COLOR_TYPE_RGB,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (rows.dotsPerInch > 0) {
-    // PNG counts dots a metre: an inch is 0.0254 m.
-    const auto perMetre = static_cast<png_uint_32>(
-        (static_cast<int64_t>(rows.dotsPerInch) * scale * 10000 + 127) / 254);
-    png_set_pHYs(png, info, perMetre, perMetre, PNG_RESOLUTION_METER);
-  }
   // Pictures of flat swatches and text pack smaller without a filter chosen
   // row by row, and a third of the packing effort keeps them within a few
   // kilobytes at a fifth of the time.
@@ -145,16 +141,6 @@ void WritePngFile(const std::string& path, const RgbImage& image, int scale) {
   }
   file.close();
   if (!file) fail();
-}
-
-void WritePngRows(std::ostream& out, int width, int height, int scale, int dotsPerInch,
-                  const std::function<void(int y, uint8_t* rgb)>& fillRow) {
-  if (width <= 0 || height <= 0)
-    throw std::invalid_argument("PNG encoding needs a non-empty image");
-  if (scale < 1 || scale > 64) throw std::invalid_argument("PNG scale must be 1..64");
-  PngOutput output;
-  output.file = &out;
-  Encode({width, height, dotsPerInch, fillRow}, scale, output);
 }
 
 }  // namespace tintdeck

@@ -2,8 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,12 +18,5 @@ std::vector<uint8_t> EncodePng(const RgbImage& image, int scale);
 // Writes EncodePng(image, scale) to path as it is encoded; std::runtime_error naming the path
 // when the file cannot be written.
 void WritePngFile(const std::string& path, const RgbImage& image, int scale);
-
-// An image too large to hold, made one row at a time: fillRow(y, rgb) fills
-// row y's width * 3 bytes. Enlarged as EncodePng does and written to `out`
-// as it is encoded, with dotsPerInch * scale as its print resolution.
-// Throws std::ios_base::failure when `out` fails, else as EncodePng does.
-void WritePngRows(std::ostream& out, int width, int height, int scale, int dotsPerInch,
-                  const std::function<void(int y, uint8_t* rgb)>& fillRow);
 
 }  // namespace tintdeck
