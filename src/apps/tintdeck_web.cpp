@@ -13,6 +13,7 @@
 #include "hosts/command_line/command_line.hpp"
 #include "hosts/web/command_words.hpp"
 #include "hosts/web/page_calls.hpp"
+#include "hosts/web/palette_calls.hpp"
 #include "program/program.hpp"
 #include "services/services.hpp"
 
@@ -57,6 +58,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tintdeck_run(const char* commandLine) {
   settings.messages = &standardError;
   settings.placeAfterReading = true;
   const std::string typed = line.TypedTail();
+  NotePaletteLibrary(typed);
   return RunInPage([&](Machine& machine) {
     Services services(machine, typed, settings);
     return RunProgram(services);

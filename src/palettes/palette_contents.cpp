@@ -2,6 +2,7 @@
 
 #include "palettes/palette_sheet.hpp"
 #include "palettes/palette_text.hpp"
+#include "palettes/png_writer.hpp"
 
 namespace tintdeck {
 namespace {
@@ -10,6 +11,12 @@ namespace {
 constexpr int kSheetDotsPerInch = 150;
 
 }  // namespace
+
+std::string LibraryName(std::string_view typedTail) {
+  if (typedTail.empty()) return "COLORS.INC";
+  const std::size_t slash = typedTail.find_last_of('/');
+  return std::string(slash == std::string_view::npos ? typedTail : typedTail.substr(slash + 1));
+}
 
 std::string PaletteText(PaletteFormat format, const std::vector<LoadedColor>& colors,
                         std::string_view library) {
@@ -28,11 +35,10 @@ std::string PaletteText(PaletteFormat format, const std::vector<LoadedColor>& co
   return {};
 }
 
-void WriteSheetPage(const ByteSink& out, const std::vector<LoadedColor>& colors,
-                    std::string_view library, int page, int scale) {
+std::string SheetPage(const std::vector<LoadedColor>& colors, std::string_view library, int page,
+                      int scale) {
   PaletteSheet sheet(colors, library, page);
-  WritePngRows(out, sheet.Width(), sheet.Height(), scale, kSheetDotsPerInch,
-               [&sheet](int y, uint8_t* rgb) { sheet.FillRow(y, rgb); });
+  return EncodePngRows(sheet, scale, kSheetDotsPerInch);
 }
 
 }  // namespace tintdeck

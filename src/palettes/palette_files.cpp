@@ -106,12 +106,6 @@ std::string SheetPagePath(std::string_view path, int page) {
          std::string(path.substr(dot));
 }
 
-std::string LibraryName(std::string_view typedTail) {
-  if (typedTail.empty()) return "COLORS.INC";
-  const std::size_t slash = typedTail.find_last_of('/');
-  return std::string(slash == std::string_view::npos ? typedTail : typedTail.substr(slash + 1));
-}
-
 void WritePaletteFile(const std::string& path, const std::vector<LoadedColor>& colors,
                       std::string_view library, int scale) {
   const std::optional<PaletteFormat> format = PaletteFormatOf(path);
@@ -123,14 +117,8 @@ void WritePaletteFile(const std::string& path, const std::vector<LoadedColor>& c
   }
   const int pages = SheetLayout::Pages(colors.size());
   for (int page = 0; page < pages; ++page) {
-    WriteBeside(SheetPagePath(path, page + 1), [&](std::ostream& out) {
-      WriteSheetPage(
-          [&out](const uint8_t* bytes, std::size_t count) {
-            out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(count));
-            if (!out) throw std::ios_base::failure("write failed");
-          },
-          colors, library, page, scale);
-    });
+    const std::string png = SheetPage(colors, library, page, scale);
+    WriteBeside(SheetPagePath(path, page + 1), [&png](std::ostream& out) { out << png; });
   }
   // The pages after the last of an earlier, longer sheet would pass for this one's.
   for (int page = pages + 1;; ++page) {

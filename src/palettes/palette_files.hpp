@@ -18,10 +18,6 @@ std::optional<PaletteFormat> PaletteFormatOf(std::string_view path);
 // The extensions, for a message: ".gpl, .css, .json, .pov or .png".
 std::string PaletteExtensions();
 
-// The colour file's name as a palette's name: the last part of the command
-// tail, or COLORS.INC for an empty one (the file the program then opens).
-std::string LibraryName(std::string_view typedTail);
-
 // The file of page `page` (from 1) of the sheet asked for as `path`, a name
 // that ends in ".png": "sheet.png" gives "sheet-1.png", "sheet-2.png", ...
 std::string SheetPagePath(std::string_view path, int page);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "machine/loaded_color.hpp"
+#include "palettes/png_writer.hpp"
 
 namespace tintdeck {
 
@@ -53,15 +54,15 @@ struct SheetLabel {
 };
 SheetLabel SheetLabelOf(std::string_view name);
 
-class PaletteSheet {
+class PaletteSheet final : public PngRows {
  public:
   // Page `page` (from 0) of the sheet of the colours.
   PaletteSheet(const std::vector<LoadedColor>& colors, std::string_view library, int page);
 
-  int Width() const { return SheetLayout::kWidth; }
-  int Height() const { return SheetLayout::kHeight; }
+  int Width() const override { return SheetLayout::kWidth; }
+  int Height() const override { return SheetLayout::kHeight; }
   // Row y's Width() * 3 bytes of red, green and blue, rows asked for in order.
-  void FillRow(int y, uint8_t* rgb);
+  void FillRow(int y, uint8_t* rgb) override;
 
  private:
   void DrawBand(int band);

@@ -7,7 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <set>
+#include <initializer_list>
+#include <unordered_set>
 
 #include "machine/color_text.hpp"
 #include "machine/name_text.hpp"
@@ -28,9 +29,18 @@ bool IsDigit(char32_t c) {
   return c >= '0' && c <= '9';
 }
 
+// Appends the parts in order: the files are made of many short pieces.
+void Add(std::string& text, std::initializer_list<std::string_view> parts) {
+  for (const std::string_view part : parts) text.append(part);
+}
+
+using Taken = std::unordered_set<std::string>;
+
 // Where the colour came from, for a comment.
 std::string SourceOf(const LoadedColor& color) {
-  return NameText(color.file) + " line " + std::to_string(color.line);
+  std::string source = NameText(color.file);
+  Add(source, {" line ", std::to_string(color.line)});
+  return source;
 }
 
 // Text inside /* */ of a stylesheet that may stand in a <style> element:
@@ -51,9 +61,9 @@ std::string InCssComment(std::string_view text) {
   return safe;
 }
 
-// A JSON string of UTF-8 text.
-std::string JsonText(std::string_view text) {
-  std::string json = "\"";
+// A JSON string of UTF-8 text, appended to json.
+void AddJsonText(std::string& json, std::string_view text) {
+  json += '"';
   for (const char c : text) {
     const auto b = static_cast<unsigned char>(c);
     if (b == '"' || b == '\\') {
@@ -67,26 +77,30 @@ std::string JsonText(std::string_view text) {
       json += c;
     }
   }
-  return json + '"';
+  json += '"';
 }
 
-std::string JsonFields(const LoadedColor& color) {
-  const auto number = [](std::string_view name, float value) {
-    return ",\"" + std::string(name) + "\":" + ShortestDecimal(value);
-  };
-  const auto whole = [](std::string_view name, int value) {
-    return ",\"" + std::string(name) + "\":" + std::to_string(value);
-  };
-  return "\"name\":" + JsonText(NameText(color.name)) +
-         ",\"file\":" + JsonText(NameText(color.file)) + whole("line", color.line) +
-         number("red", color.red) + number("green", color.green) + number("blue", color.blue) +
-         number("alpha", color.alpha) + number("transmit", color.transmit) +
-         ",\"valid\":" + (color.valid ? "true" : "false") + whole("slot", color.slot) +
-         whole("cell", color.cell) + whole("page", color.page);
+// The trace's fields of a colour event, in its order, then its hex value.
+void AddJsonColor(std::string& json, const LoadedColor& color) {
+  json += "  {\"name\":";
+  AddJsonText(json, NameText(color.name));
+  json += ",\"file\":";
+  AddJsonText(json, NameText(color.file));
+  const float numbers[] = {color.red, color.green, color.blue, color.alpha, color.transmit};
+  const char* const numberNames[] = {"red", "green", "blue", "alpha", "transmit"};
+  Add(json, {",\"line\":", std::to_string(color.line)});
+  for (int i = 0; i < 5; ++i)
+    Add(json, {",\"", numberNames[i], "\":", ShortestDecimal(numbers[i])});
+  Add(json, {",\"valid\":", color.valid ? "true" : "false"});
+  const int wholes[] = {color.slot, color.cell, color.page};
+  const char* const wholeNames[] = {"slot", "cell", "page"};
+  for (int i = 0; i < 3; ++i) Add(json, {",\"", wholeNames[i], "\":", std::to_string(wholes[i])});
+  Add(json, {",\"hex\":\"", HexColor(color), "\"}"});
 }
 
-std::string Count(const std::vector<LoadedColor>& colors) {
-  return std::to_string(colors.size()) + (colors.size() == 1 ? " colour" : " colours");
+// How many colours the library gave, for a heading.
+void AddCount(std::string& text, const std::vector<LoadedColor>& colors) {
+  Add(text, {std::to_string(colors.size()), colors.size() == 1 ? " colour" : " colours"});
 }
 
 bool IsIdentifier(std::string_view name) {
@@ -94,10 +108,11 @@ bool IsIdentifier(std::string_view name) {
 }
 
 // The base with the first free number after it, cut so that it stays an identifier's length.
-std::string Numbered(const std::string& base, const std::set<std::string>& taken) {
+std::string Numbered(const std::string& base, const Taken& taken) {
   for (int n = 2;; ++n) {
     const std::string suffix = "_" + std::to_string(n);
-    std::string name = base.substr(0, kLongestPovrayName - suffix.size()) + suffix;
+    std::string name = base.substr(0, kLongestPovrayName - suffix.size());
+    name += suffix;
     if (!taken.contains(name) && !IsPovrayReservedWord(name)) return name;
   }
 }
@@ -139,7 +154,7 @@ std::string CssColor(const LoadedColor& color) {
 
 std::vector<std::string> LibraryIdentifiers(const std::vector<LoadedColor>& colors) {
   std::vector<std::string> identifiers(colors.size());
-  std::set<std::string> taken;
+  Taken taken;
   for (std::size_t i = 0; i < colors.size(); ++i) {
     const std::string& name = colors[i].name;
     if (colors[i].valid && IsIdentifier(name) && !taken.contains(name)) {
@@ -161,40 +176,44 @@ std::vector<std::string> LibraryIdentifiers(const std::vector<LoadedColor>& colo
 }
 
 std::string GimpPalette(const std::vector<LoadedColor>& colors, std::string_view library) {
-  std::string text = "GIMP Palette\nName: " + NameText(library) + "\nColumns: 16\n# " +
-                     Count(colors) +
-                     " loaded by TINTDECK, red, green and blue each clamped to "
-                     "0..1, times 255, rounded half up; a GIMP palette has no alpha, so "
-                     "filter and transmit are left out\n";
+  std::string text = "GIMP Palette\nName: ";
+  Add(text, {NameText(library), "\nColumns: 16\n# "});
+  AddCount(text, colors);
+  Add(text, {" loaded by TINTDECK, red, green and blue each clamped to 0..1, times 255, rounded "
+             "half up; a GIMP palette has no alpha, so filter and transmit are left out\n"});
   for (const LoadedColor& color : colors) {
     char values[16];
     std::snprintf(values, sizeof values, "%3d %3d %3d", EightBit(color.red, color.assumedGamma),
                   EightBit(color.green, color.assumedGamma),
                   EightBit(color.blue, color.assumedGamma));
-    if (!color.valid) text += "# " + std::string(kInvalidWhy) + ": ";
-    text += std::string(values) + "\t" + NameText(color.name) + "\n";
+    if (!color.valid) Add(text, {"# ", kInvalidWhy, ": "});
+    Add(text, {values, "\t", NameText(color.name), "\n"});
   }
   return text;
 }
 
 std::string CssProperties(const std::vector<LoadedColor>& colors, std::string_view library) {
-  std::string text = "/* " + InCssComment(NameText(library)) + ": " + Count(colors) +
-                     " loaded by TINTDECK; red, green and blue each clamped to 0..1, times 255, "
-                     "rounded half up; alpha 1 - max(filter, transmit) */\n:root {\n";
+  std::string text = "/* ";
+  Add(text, {InCssComment(NameText(library)), ": "});
+  AddCount(text, colors);
+  Add(text, {" loaded by TINTDECK; red, green and blue each clamped to 0..1, times 255, rounded "
+             "half up; alpha 1 - max(filter, transmit) */\n:root {\n"});
   // A name already given gets the first free number after it.
-  std::set<std::string> given;
+  Taken given;
   for (const LoadedColor& color : colors) {
     const std::string base = CssName(color.name);
     std::string name = base;
     for (int n = 2; given.contains(name); ++n) name = base + "-" + std::to_string(n);
     given.insert(name);
-    const std::string property = "--" + name + ": " + CssColor(color) + ";";
-    const std::string source = InCssComment(NameText(color.name) + ", " + SourceOf(color));
+    std::string property = "--";
+    Add(property, {name, ": ", CssColor(color), ";"});
+    std::string source = NameText(color.name);
+    Add(source, {", ", SourceOf(color)});
+    source = InCssComment(source);
     if (color.valid) {
-      text += "  " + property + " /* " + source + " */\n";
+      Add(text, {"  ", property, " /* ", source, " */\n"});
     } else {
-      text += "  /* " + std::string(kInvalidWhy) + ": " + InCssComment(property) + " " + source +
-              " */\n";
+      Add(text, {"  /* ", kInvalidWhy, ": ", InCssComment(property), " ", source, " */\n"});
     }
   }
   return text + "}\n";
@@ -204,23 +223,25 @@ std::string JsonPalette(const std::vector<LoadedColor>& colors) {
   std::string text = "[";
   for (std::size_t i = 0; i < colors.size(); ++i) {
     text += i == 0 ? "\n" : ",\n";
-    text += "  {" + JsonFields(colors[i]) + ",\"hex\":\"" + HexColor(colors[i]) + "\"}";
+    AddJsonColor(text, colors[i]);
   }
   return text + (colors.empty() ? "]\n" : "\n]\n");
 }
 
 std::string PovrayLibrary(const std::vector<LoadedColor>& colors, std::string_view library) {
-  std::string text = "// " + NameText(library) + ": " + Count(colors) +
-                     " loaded by TINTDECK, in today's syntax with exact values\n"
-                     "// (red, green, blue, filter, transmit); tintdeck --modern reads them "
-                     "back the same.\n";
+  std::string text = "// ";
+  Add(text, {NameText(library), ": "});
+  AddCount(text, colors);
+  Add(text, {" loaded by TINTDECK, in today's syntax with exact values\n"
+             "// (red, green, blue, filter, transmit); tintdeck --modern reads them back the "
+             "same.\n"});
   const std::vector<std::string> identifiers = LibraryIdentifiers(colors);
   for (std::size_t i = 0; i < colors.size(); ++i) {
     const LoadedColor& color = colors[i];
-    if (!color.valid) text += "// " + std::string(kInvalidWhy) + ": ";
-    text += DeclarationLine(color, identifiers[i]) + "  // ";
-    if (identifiers[i] != color.name) text += NameText(color.name) + ", ";
-    text += SourceOf(color) + "\n";
+    if (!color.valid) Add(text, {"// ", kInvalidWhy, ": "});
+    Add(text, {DeclarationLine(color, identifiers[i]), "  // "});
+    if (identifiers[i] != color.name) Add(text, {NameText(color.name), ", "});
+    Add(text, {SourceOf(color), "\n"});
   }
   return text;
 }

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,44 +14,39 @@
 namespace tintdeck {
 namespace {
 
-constexpr uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr char kSignature[] = "\x89PNG\r\n\x1A\n";
 constexpr uint8_t kFilterSub = 1;
 constexpr uint8_t kFilterUp = 2;
-// The image data is handed on in chunks of at least this many bytes.
-constexpr std::size_t kChunkBytes = 1 << 16;
 
-void PutWord(std::vector<uint8_t>& bytes, uint32_t word) {
-  for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<uint8_t>(word >> shift));
+void PutWord(std::string& bytes, uint32_t word) {
+  for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>(word >> shift);
 }
 
 // One chunk: its length, type, data and the CRC-32 of type and data.
-void PutChunk(const ByteSink& out, std::string_view type, const std::vector<uint8_t>& data) {
-  std::vector<uint8_t> chunk;
-  chunk.reserve(data.size() + 12);
-  PutWord(chunk, static_cast<uint32_t>(data.size()));
-  chunk.insert(chunk.end(), type.begin(), type.end());
-  chunk.insert(chunk.end(), data.begin(), data.end());
-  PutWord(chunk, Crc32(0, chunk.data() + 4, chunk.size() - 4));
-  out(chunk.data(), chunk.size());
+void PutChunk(std::string& file, const char* type, std::string_view data) {
+  PutWord(file, static_cast<uint32_t>(data.size()));
+  const std::size_t typeAt = file.size();
+  file.append(type, 4).append(data);
+  PutWord(file, Crc32(0, reinterpret_cast<const uint8_t*>(&file[typeAt]), file.size() - typeAt));
 }
 
 // Width and height, 8 bits each of red, green and blue, no interlacing;
 // then the print resolution in dots a metre (an inch is 0.0254 m).
-void PutHeader(const ByteSink& out, uint32_t width, uint32_t height, int dotsPerInch) {
-  out(kSignature, sizeof kSignature);
-  std::vector<uint8_t> header;
+void PutHeader(std::string& file, uint32_t width, uint32_t height, int dotsPerInch) {
+  file.assign(kSignature, 8);
+  std::string header;
   PutWord(header, width);
   PutWord(header, height);
-  header.insert(header.end(), {8, 2, 0, 0, 0});
-  PutChunk(out, "IHDR", header);
+  header.append("\x08\x02\0\0\0", 5);
+  PutChunk(file, "IHDR", header);
   if (dotsPerInch <= 0) return;
   const auto perMetre =
       static_cast<uint32_t>((static_cast<int64_t>(dotsPerInch) * 10000 + 127) / 254);
-  std::vector<uint8_t> resolution;
+  std::string resolution;
   PutWord(resolution, perMetre);
   PutWord(resolution, perMetre);
-  resolution.push_back(1);  // the metre
-  PutChunk(out, "pHYs", resolution);
+  resolution += '\x01';  // the metre
+  PutChunk(file, "pHYs", resolution);
 }
 
 // The row filtered by Sub (each byte less the one a pixel to its left) or Up
@@ -79,13 +75,16 @@ void Filter(const std::vector<uint8_t>& row, const std::vector<uint8_t>& above,
 
 }  // namespace
 
-void WritePngRows(const ByteSink& out, int width, int height, int scale, int dotsPerInch,
-                  const std::function<void(int y, uint8_t* rgb)>& fillRow) {
-  if (width <= 0 || height <= 0)
+std::string EncodePngRows(PngRows& rows, int scale, int dotsPerInch) {
+  const int width = rows.Width();
+  const int height = rows.Height();
+  if (width <= 0 || height <= 0) {
     throw std::invalid_argument("PNG encoding needs a non-empty image");
+  }
   if (scale < 1 || scale > 64) throw std::invalid_argument("PNG scale must be 1..64");
   const std::size_t rowBytes = static_cast<std::size_t>(width) * scale * 3;
-  PutHeader(out, static_cast<uint32_t>(width) * scale, static_cast<uint32_t>(height) * scale,
+  std::string file;
+  PutHeader(file, static_cast<uint32_t>(width) * scale, static_cast<uint32_t>(height) * scale,
             dotsPerInch * scale);
   std::vector<uint8_t> source(static_cast<std::size_t>(width) * 3);
   std::vector<uint8_t> above(rowBytes, 0);
@@ -93,7 +92,7 @@ void WritePngRows(const ByteSink& out, int width, int height, int scale, int dot
   std::vector<uint8_t> filtered(rowBytes + 1);
   ZlibStream stream;
   for (int y = 0; y < height; ++y) {
-    fillRow(y, source.data());
+    rows.FillRow(y, source.data());
     for (std::size_t x = 0; x < source.size(); x += 3) {
       for (int k = 0; k < scale; ++k) std::memcpy(&row[(x * scale) + k * 3], &source[x], 3);
     }
@@ -101,15 +100,12 @@ void WritePngRows(const ByteSink& out, int width, int height, int scale, int dot
       Filter(row, above, filtered);
       above = row;
       stream.Add(filtered.data(), filtered.size());
-      if (stream.Encoded().size() >= kChunkBytes) {
-        PutChunk(out, "IDAT", stream.Encoded());
-        stream.Encoded().clear();
-      }
     }
   }
   stream.Finish();
-  PutChunk(out, "IDAT", stream.Encoded());
-  PutChunk(out, "IEND", {});
+  PutChunk(file, "IDAT", stream.Encoded());
+  PutChunk(file, "IEND", {});
+  return file;
 }
 
 }  // namespace tintdeck

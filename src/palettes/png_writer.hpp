@@ -3,21 +3,25 @@
 // host writes, the page as the programs do, to the byte.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <string>
 
 namespace tintdeck {
 
-// Where the encoded bytes go, as they come.
-using ByteSink = std::function<void(const uint8_t* bytes, std::size_t count)>;
+// An image made row by row, as the encoder asks for its rows, in order.
+class PngRows {
+ public:
+  virtual ~PngRows() = default;
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  // Row y's Width() * 3 bytes of red, green and blue.
+  virtual void FillRow(int y, uint8_t* rgb) = 0;
+};
 
-// fillRow(y, rgb) fills row y's width * 3 bytes, rows asked for in order.
-// Each pixel is repeated scale x scale times (scale 1..64), only one enlarged
-// row held at a time, with dotsPerInch * scale as its print resolution.
-// Throws std::invalid_argument for an empty image or a scale outside that;
-// whatever `out` throws goes through.
-void WritePngRows(const ByteSink& out, int width, int height, int scale, int dotsPerInch,
-                  const std::function<void(int y, uint8_t* rgb)>& fillRow);
+// The PNG file of the rows, its bytes as a string's, each pixel repeated scale x scale times (scale
+// 1..64), only one enlarged row held at a time, with dotsPerInch * scale as
+// its print resolution. Throws std::invalid_argument for an empty image or a
+// scale outside that.
+std::string EncodePngRows(PngRows& rows, int scale, int dotsPerInch);
 
 }  // namespace tintdeck

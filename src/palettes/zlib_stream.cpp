@@ -43,7 +43,7 @@ Coded CodeOf(int value, int first, int base, int plain, int perStep) {
 
 ZlibStream::ZlibStream() : head_(std::size_t{1} << kHashBits, -1), before_(kWindow, -1) {
   // Deflate with a 32 KiB window, no dictionary: 0x78 0x01 is a multiple of 31.
-  encoded_ = {0x78, 0x01};
+  encoded_ = "\x78\x01";
   PutBits(1, 1);  // the last block, and the only one
   PutBits(1, 2);  // of the fixed codes
 }
@@ -52,7 +52,7 @@ void ZlibStream::PutBits(uint32_t value, int count) {
   bits_ |= value << bitCount_;
   bitCount_ += count;
   while (bitCount_ >= 8) {
-    encoded_.push_back(static_cast<uint8_t>(bits_));
+    encoded_ += static_cast<char>(bits_);
     bits_ >>= 8;
     bitCount_ -= 8;
   }
@@ -158,7 +158,7 @@ void ZlibStream::Finish() {
   if (bitCount_ > 0) PutBits(0, 8 - bitCount_);
   const uint32_t adler = adlerHigh_ << 16 | adlerLow_;
   for (int shift = 24; shift >= 0; shift -= 8) {
-    encoded_.push_back(static_cast<uint8_t>(adler >> shift));
+    encoded_ += static_cast<char>(adler >> shift);
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace tintdeck {
@@ -22,7 +23,7 @@ class ZlibStream {
   void Finish();
 
   // What is encoded so far and not yet taken.
-  std::vector<uint8_t>& Encoded() { return encoded_; }
+  std::string& Encoded() { return encoded_; }
 
  private:
   struct Repeat {
@@ -38,7 +39,7 @@ class ZlibStream {
   void PutLiteral(uint8_t byte);
   void PutRepeat(Repeat repeat);
 
-  std::vector<uint8_t> encoded_;
+  std::string encoded_;
   uint32_t bits_ = 0;
   int bitCount_ = 0;
   uint32_t adlerLow_ = 1;

@@ -101,6 +101,9 @@ export async function launch(profile, { defaultViewport = null, systemAccess = f
         "focusmanager.testmode": true,
         // The clipboard is read back without asking the user to paste.
         "dom.events.testing.asyncClipboard": true,
+        // A download leaves the keys with the page: the downloads panel,
+        // which would take them, stays shut.
+        "browser.download.alwaysOpenPanel": false,
         ...(defaultViewport?.hasTouch ? kFirefoxTouch : {}),
       },
     });

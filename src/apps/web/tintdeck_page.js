@@ -3,8 +3,9 @@
 // running the program on them, and telling how the run ended. The program
 // runner (tintdeck_runner.js, loaded before this script) runs the program;
 // this script only lays out and drives the controls (page_controls.js the
-// keys, taps, menus and copying; page_files.js, page_words.js and
-// page_touch.js their parts, served with this script as one file).
+// keys, taps, menus and copying; page_files.js, page_words.js,
+// page_touch.js and page_save.js their parts, served with this script as one
+// file).
 "use strict";
 
 // The sample library's name in the work folder; the program opens it when no
@@ -178,6 +179,7 @@ const page = {
       page.element("command").value = commandLine;
       page.element("message").hidden = true;
       page.element("end").hidden = true;
+      pageSave.withdraw();
       pagePick.close();
       page.runningStatus = pageWords.running(page.fileNamed(commandLine) ?? commandLine.trim());
       page.status(page.runningStatus);
@@ -207,6 +209,7 @@ const page = {
     page.element("endOutput").textContent = said.output;
     page.element("endOutput").hidden = said.output === "";
     page.element("end").classList.toggle("alone", said.alone);
+    pageSave.offer(result, page.fileNamed(page.lastCommandLine));
     page.element("end").hidden = false;
     page.runningStatus = "";
     page.status(said.status);
@@ -280,6 +283,7 @@ const page = {
       page.openSet(pageFiles.fromDrop(event.dataTransfer));
     });
     pageControls.start();
+    pageSave.start();
     page.offerLastFile();
   },
 };

@@ -4,7 +4,8 @@
 set(TINTDECK_WEB_OUT ${CMAKE_BINARY_DIR}/web CACHE PATH "Where the page is put together")
 set(tintdeck_page_files index.html manifest.webmanifest)
 # The page's own scripts, in the order they run, served as one: tintdeck_page.js.
-set(tintdeck_page_scripts page_files.js page_words.js page_touch.js page_controls.js tintdeck_page.js)
+set(tintdeck_page_scripts page_files.js page_words.js page_touch.js page_controls.js page_save.js
+    tintdeck_page.js)
 # The icon files a native build drew (its icons folder): the page's icons are
 # the window's and the desktop's.
 set(TINTDECK_ICONS "" CACHE PATH "The icons folder of a native build")
@@ -48,7 +49,7 @@ target_link_options(tintdeck_web PRIVATE
   -sWASM_BIGINT
   -sINCOMING_MODULE_JS_API=print,printErr,stdin,onRuntimeInitialized,preRun
   -sEXPORTED_RUNTIME_METHODS=ccall,FS,UTF8ToString,stringToUTF8
-  -sEXPORTED_FUNCTIONS=_tintdeck_run,_tintdeck_key_names,_tintdeck_key_codes,_tintdeck_key_down,_tintdeck_request_end,_tintdeck_waiting_for_key,_tintdeck_key_waits,_tintdeck_present,_tintdeck_frame_info,_tintdeck_audio_start,_tintdeck_audio_fill,_tintdeck_audio_idle,_tintdeck_selection,_tintdeck_outcome_reason,_tintdeck_outcome_failure,_tintdeck_outcome_colours,_tintdeck_failure_text
+  -sEXPORTED_FUNCTIONS=_tintdeck_run,_tintdeck_key_names,_tintdeck_key_codes,_tintdeck_key_down,_tintdeck_request_end,_tintdeck_waiting_for_key,_tintdeck_key_waits,_tintdeck_present,_tintdeck_frame_info,_tintdeck_audio_start,_tintdeck_audio_fill,_tintdeck_audio_idle,_tintdeck_selection,_tintdeck_outcome_reason,_tintdeck_outcome_failure,_tintdeck_outcome_colours,_tintdeck_failure_text,_tintdeck_sheet_pages,_tintdeck_palette_file
   "SHELL:--pre-js ${tintdeck_host_glue}"
   "SHELL:--embed-file ${tintdeck_sample}@/usr/share/tintdeck/COLORS.INC")
 # With Asyncify's own checks the module stops the program when it waits with

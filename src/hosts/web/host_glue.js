@@ -9,7 +9,8 @@
 // { width, height } (device pixels), audio { port, sampleRate, request, lead
 // }, key { code, key, modifiers }, stop, run { id, commandLine }, probe { at:
 // { x, y }, hash }, and put, remove, files, sample, pixels { id, ... }, each
-// answered by reply { id, value }. To the runner: ready { keyCodes, now },
+// answered by reply { id, value }, and palette { id, format, page }
+// answered with the file's bytes. To the runner: ready { keyCodes, now },
 // reply, ended { id, result }, frame { x, y, frameWidth, frameHeight, width,
 // height, crisp, shownAt, probed, pictureHash, ofRun }, facts { keyWaits,
 // waitingForKey, soundIdle } when they change, selection { colour }, words
@@ -244,6 +245,7 @@ Module.tintdeckHost = (() => {
     const failure = Module._tintdeck_outcome_failure();
     const failureText = failure ? UTF8ToString(Module._tintdeck_failure_text(failure)) : "";
     const colours = Module._tintdeck_outcome_colours();
+    const sheetPages = Module._tintdeck_sheet_pages();
     tellFacts();
     const result = {
       status: status,
@@ -253,6 +255,7 @@ Module.tintdeckHost = (() => {
       errors: errors,
       output: lines,
       colours: colours,
+      sheetPages: sheetPages,
     };
     tell({ kind: "ended", id: id, result: result });
     startNextRun();
@@ -263,6 +266,11 @@ Module.tintdeckHost = (() => {
     remove: (message) => removePath(`${kWorkFolder}/${message.name}`),
     files: () => filesBelow(kWorkFolder, ""),
     sample: () => FS.readFile(kSample),
+    // The last run's palette file (palette_calls.cpp), or null.
+    palette: (message) => {
+      const at = Module._tintdeck_palette_file(message.format, message.page) >> 2;
+      return at ? { data: HEAPU8.slice(HEAPU32[at], HEAPU32[at] + HEAPU32[at + 1]) } : null;
+    },
     pixels: () => {
       present();
       const data = context.getImageData(0, 0, canvas.width, canvas.height).data;

@@ -51,6 +51,10 @@ int RunInPage(const std::function<int(Machine&)>& program) {
   return lastHost->Run(program);
 }
 
+const WebHost* LastRun() {
+  return lastHost.get();
+}
+
 void ForgetLastRun() {
   lastHost.reset();
 }

@@ -8,9 +8,12 @@
 namespace tintdeck {
 
 struct Machine;
+class WebHost;
 
 // Runs the program on a new host; returns its exit status when it has ended.
 int RunInPage(const std::function<int(Machine&)>& program);
+// The last run's host, kept after its end; null before the first run.
+const WebHost* LastRun();
 // No run took place (the command line was refused): the page has no last run to tell of.
 void ForgetLastRun();
 

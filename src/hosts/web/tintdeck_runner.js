@@ -22,9 +22,16 @@
 //   runner.run(commandLine)    runs the program on the words after "tintdeck";
 //                              a promise of how it ended: { status, reason,
 //                              failure, failureText, errors[], output[],
-//                              colours (how many the run loaded) }
+//                              colours (how many the run loaded), sheetPages
+//                              (the pages of its palette sheet; 0 when it
+//                              loaded no colour or the page has no sheet) }
 //                              (reason "" when the command line was refused or
 //                              only asked for help or the version)
+//   runner.palette(format, page)  the last run's palette file, the bytes
+//                              the programs' --palette writes for the run:
+//                              format 0 .gpl, 1 .css, 2 .json, 3 .pov, 4 the
+//                              sheet's page `page` (from 0) as PNG (a promise
+//                              of a Uint8Array, or null)
 //   runner.stop()              ends the run in progress through the program's
 //                              own end (a promise)
 //   runner.attach(box, canvas) the screen: the canvas inside its box, which
@@ -170,6 +177,10 @@ const runner = (() => {
     },
     sampleBytes() {
       return ask("sample");
+    },
+    async palette(format, page = 0) {
+      const file = await ask("palette", { format, page });
+      return file && file.data;
     },
 
     async stop() {

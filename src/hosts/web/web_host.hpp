@@ -80,6 +80,8 @@ class WebHost final : public Host, private TraceSink {
   int KeyWaits() const { return keyWaits_; }
   // The colour under the browser's cursor, as last told.
   const std::optional<LoadedColor>& Selection() const { return selection_; }
+  // Every colour the run loaded, all pages, in file order, as the palette files hold them.
+  const std::vector<LoadedColor>& Colors() const { return colors_; }
 
   // --- Host -------------------------------------------------------------------
   void WaitUntil(const std::function<bool()>& ready) override;
@@ -106,6 +108,7 @@ class WebHost final : public Host, private TraceSink {
     if (slot != 255) ++outcome_.colours;
   }
   void ProgramEnded(std::string_view reason, int status) override;
+  void ColorLoaded(const LoadedColor& color) override { colors_.push_back(color); }
 
   // wakeAt: the count at which ready() holds by itself, or -1.
   void Wait(const std::function<bool()>& ready, bool forKey, TimerPeriods wakeAt = -1);
@@ -124,6 +127,7 @@ class WebHost final : public Host, private TraceSink {
   bool soundNoted_ = false;  // the page was told of the tone run now playing
   RunOutcome outcome_;
   std::optional<LoadedColor> selection_;
+  std::vector<LoadedColor> colors_;
   // By row and column (row * 80 + column), empty where nothing was printed.
   std::vector<std::string> printed_;
   bool anyPrinted_ = false;
