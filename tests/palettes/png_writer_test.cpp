@@ -11,6 +11,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "palettes/zlib_stream.hpp"
@@ -31,8 +32,10 @@ Bytes RoundTrip(const std::vector<Bytes>& pieces) {
   stream.Finish();
   Bytes inflated(total + 1);
   uLongf length = inflated.size();
-  const Bytes& encoded = stream.Encoded();
-  EXPECT_EQ(uncompress(inflated.data(), &length, encoded.data(), encoded.size()), Z_OK);
+  const std::string& encoded = stream.Encoded();
+  EXPECT_EQ(uncompress(inflated.data(), &length, reinterpret_cast<const Bytef*>(encoded.data()),
+                       encoded.size()),
+            Z_OK);
   inflated.resize(length);
   return inflated;
 }
@@ -107,7 +110,8 @@ struct Decoded {
   Bytes rgb;
 };
 
-Decoded DecodePng(const Bytes& file) {
+Decoded DecodePng(const std::string& text) {
+  const Bytes file(text.begin(), text.end());
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   Decoded decoded;
@@ -124,21 +128,33 @@ Decoded DecodePng(const Bytes& file) {
   return decoded;
 }
 
+// Rows of a held image, as the encoder asks for them.
+class HeldRows final : public PngRows {
+ public:
+  HeldRows(int width, int height, Bytes rgb)
+      : width_(width), height_(height), rgb_(std::move(rgb)) {}
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
+  void FillRow(int y, uint8_t* rgb) override {
+    std::memcpy(rgb, &rgb_[static_cast<std::size_t>(y) * width_ * 3],
+                static_cast<std::size_t>(width_) * 3);
+  }
+  const Bytes& Rgb() const { return rgb_; }
+
+ private:
+  int width_, height_;
+  Bytes rgb_;
+};
+
 TEST(PngWriter, ImagesReadBackEnlargedWithTheirResolution) {
   // Flat rows, rows like the one above, noise: every filter's rows.
   const int width = 37;
   const int height = 23;
   Bytes image = Random(static_cast<std::size_t>(width) * height * 3, 9);
   for (int y = 0; y < 10; ++y) std::memset(&image[y * width * 3], 0x40 + y, width * 3);
+  HeldRows rows(width, height, image);
   for (const int scale : {1, 2, 5}) {
-    Bytes file;
-    WritePngRows([&file](const uint8_t* bytes,
-                         std::size_t count) { file.insert(file.end(), bytes, bytes + count); },
-                 width, height, scale, 150,
-                 [&](int y, uint8_t* rgb) {
-                   std::memcpy(rgb, &image[static_cast<std::size_t>(y) * width * 3], width * 3);
-                 });
-    const Decoded decoded = DecodePng(file);
+    const Decoded decoded = DecodePng(EncodePngRows(rows, scale, 150));
     ASSERT_EQ(decoded.width, width * scale);
     ASSERT_EQ(decoded.height, height * scale);
     // 150 dots an inch is 5906 a metre (5905.5 rounded half up).
@@ -155,11 +171,11 @@ TEST(PngWriter, ImagesReadBackEnlargedWithTheirResolution) {
 }
 
 TEST(PngWriter, RefusesAnEmptyImageOrAScaleOutOfRange) {
-  const ByteSink nowhere = [](const uint8_t*, std::size_t) {};
-  const auto fill = [](int, uint8_t*) {};
-  EXPECT_THROW(WritePngRows(nowhere, 0, 1, 1, 0, fill), std::invalid_argument);
-  EXPECT_THROW(WritePngRows(nowhere, 1, 1, 0, 0, fill), std::invalid_argument);
-  EXPECT_THROW(WritePngRows(nowhere, 1, 1, 65, 0, fill), std::invalid_argument);
+  HeldRows empty(0, 1, {});
+  HeldRows one(1, 1, {1, 2, 3});
+  EXPECT_THROW(EncodePngRows(empty, 1, 0), std::invalid_argument);
+  EXPECT_THROW(EncodePngRows(one, 0, 0), std::invalid_argument);
+  EXPECT_THROW(EncodePngRows(one, 65, 0), std::invalid_argument);
 }
 
 TEST(Crc32, IsPngsAndZipsCheck) {
