@@ -60,7 +60,8 @@ struct PaletteFile {
   int size;
 };
 
-EMSCRIPTEN_KEEPALIVE const PaletteFile* tintdeck_palette_file(int format, int page) {
+EMSCRIPTEN_KEEPALIVE const PaletteFile* tintdeck_palette_file(int format,
+                                                              [[maybe_unused]] int page) {
   using tintdeck::PaletteFormat;
   static PaletteFile answer;
   file.clear();
