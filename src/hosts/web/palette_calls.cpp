@@ -42,7 +42,7 @@ extern "C" {
 
 // How many pages the last run's sheet has: 0 when the run loaded no colour,
 // or when the page is built without the sheet (TINTDECK_WEB_SHEET), whose
-// drawing and encoding cost the page 3.3 KB as served.
+// drawing and encoding cost the page about 3 KB as served.
 EMSCRIPTEN_KEEPALIVE int tintdeck_sheet_pages() {
 #ifdef TINTDECK_WEB_SHEET
   const auto* colors = LastColors();
