@@ -6,12 +6,14 @@
 
 #include <png.h>
 
+#include <array>
 #include <cerrno>
 #include <csetjmp>
 #include <cstddef>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace tintdeck {
@@ -57,22 +59,57 @@ RowSource RowsOf(const RgbImage& image) {
           }};
 }
 
-// One row, each pixel repeated scale times across.
-void EnlargeRow(const uint8_t* from, int width, int scale, uint8_t* row) {
-  for (int x = 0; x < width; ++x, from += 3) {
-    for (int k = 0; k < scale; ++k, row += 3) std::memcpy(row, from, 3);
+// One row, each pixel of `bytes` bytes repeated scale times across.
+void EnlargeRow(const uint8_t* from, int width, int scale, int bytes, uint8_t* row) {
+  for (int x = 0; x < width; ++x, from += bytes) {
+    for (int k = 0; k < scale; ++k, row += bytes) std::memcpy(row, from, bytes);
   }
+}
+
+// The screen shows at most 256 colours at once, its palette's: its pictures
+// are written with a palette of their own colours, in the order they first
+// appear, each pixel a byte, a third of what packing RGB takes. An image of
+// more colours has none.
+struct Indexed {
+  std::vector<png_color> palette;
+  std::vector<uint8_t> pixels;
+};
+
+std::optional<Indexed> IndexedOf(const RgbImage& image) {
+  constexpr std::size_t kSlots = 1024;  // a table four times the most colours
+  std::array<uint32_t, kSlots> keys{};  // a colour's 24 bits, plus one; 0 for none
+  std::array<uint8_t, kSlots> indexes{};
+  Indexed indexed;
+  indexed.pixels.resize(image.rgb.size() / 3);
+  for (std::size_t i = 0; i < indexed.pixels.size(); ++i) {
+    const uint8_t* rgb = &image.rgb[i * 3];
+    const uint32_t key = (uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2]) + 1;
+    std::size_t slot = (key * 2654435761u) % kSlots;
+    while (keys[slot] != 0 && keys[slot] != key) slot = (slot + 1) % kSlots;
+    if (keys[slot] == 0) {
+      if (indexed.palette.size() == 256) return std::nullopt;
+      keys[slot] = key;
+      indexes[slot] = static_cast<uint8_t>(indexed.palette.size());
+      indexed.palette.push_back(png_color{rgb[0], rgb[1], rgb[2]});
+    }
+    indexed.pixels[i] = indexes[slot];
+  }
+  return indexed;
 }
 
 // The rows are made in `source` and enlarged into `enlarged`; each is handed
 // over scale times, so the encoder never needs more than one enlarged row;
 // false when libpng gave up.
-bool WriteRows(png_structp png, png_infop info, const RowSource& rows, int scale, uint8_t* source,
-               png_bytep enlarged) {
+bool WriteRows(png_structp png, png_infop info, const RowSource& rows, const Indexed* indexed,
+               int scale, uint8_t* source, png_bytep enlarged) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_IHDR(png, info, static_cast<png_uint_32>(rows.width) * scale,
-               static_cast<png_uint_32>(rows.height) * scale, 8, PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+               static_cast<png_uint_32>(rows.height) * scale, 8,
+               indexed != nullptr ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (indexed != nullptr) {
+    png_set_PLTE(png, info, indexed->palette.data(), static_cast<int>(indexed->palette.size()));
+  }
   // Pictures of flat swatches and text pack smaller without a filter chosen
   // row by row, and a third of the packing effort keeps them within a few
   // kilobytes at a fifth of the time.
@@ -80,8 +117,13 @@ bool WriteRows(png_structp png, png_infop info, const RowSource& rows, int scale
   png_set_compression_level(png, 3);
   png_write_info(png, info);
   for (int y = 0; y < rows.height; ++y) {
-    rows.fillRow(y, source);
-    EnlargeRow(source, rows.width, scale, enlarged);
+    if (indexed != nullptr) {
+      const uint8_t* row = &indexed->pixels[static_cast<std::size_t>(y) * rows.width];
+      EnlargeRow(row, rows.width, scale, 1, enlarged);
+    } else {
+      rows.fillRow(y, source);
+      EnlargeRow(source, rows.width, scale, 3, enlarged);
+    }
     for (int k = 0; k < scale; ++k) png_write_row(png, enlarged);
   }
   png_write_end(png, nullptr);
@@ -97,7 +139,7 @@ void CheckImage(const RgbImage& image, int scale) {
 }
 
 // Encodes into output; throws as EncodePng does.
-void Encode(const RowSource& rows, int scale, PngOutput& output) {
+void Encode(const RowSource& rows, const Indexed* indexed, int scale, PngOutput& output) {
   std::vector<uint8_t> source(static_cast<std::size_t>(rows.width) * 3);
   std::vector<uint8_t> row(static_cast<std::size_t>(rows.width) * scale * 3);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -106,7 +148,7 @@ void Encode(const RowSource& rows, int scale, PngOutput& output) {
   bool written = false;
   if (info != nullptr) {
     png_set_write_fn(png, &output, AppendBytes, FlushNothing);
-    written = WriteRows(png, info, rows, scale, source.data(), row.data());
+    written = WriteRows(png, info, rows, indexed, scale, source.data(), row.data());
   }
   png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
   if (output.outOfMemory) throw std::bad_alloc();
@@ -121,7 +163,8 @@ std::vector<uint8_t> EncodePng(const RgbImage& image, int scale) {
   PngOutput output;
   output.bytes = &bytes;
   CheckImage(image, scale);
-  Encode(RowsOf(image), scale, output);
+  const std::optional<Indexed> indexed = IndexedOf(image);
+  Encode(RowsOf(image), indexed ? &*indexed : nullptr, scale, output);
   return bytes;
 }
 
@@ -134,8 +177,9 @@ void WritePngFile(const std::string& path, const RgbImage& image, int scale) {
   if (!file) fail();
   PngOutput output;
   output.file = &file;
+  const std::optional<Indexed> indexed = IndexedOf(image);
   try {
-    Encode(RowsOf(image), scale, output);
+    Encode(RowsOf(image), indexed ? &*indexed : nullptr, scale, output);
   } catch (const std::ios_base::failure&) {
     fail();
   }

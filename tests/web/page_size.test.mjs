@@ -1,6 +1,6 @@
 // What the page costs to fetch: its files, each as a static host sends it
 // with brotli (tools/web/served_sizes.mjs, which make web-measure prints),
-// come to at most 160,000 bytes, and they are everything the page asks for
+// come to at most 175,000 bytes, and they are everything the page asks for
 // until it shows the grid.
 import assert from "node:assert/strict";
 import { test } from "node:test";
@@ -9,7 +9,7 @@ import { kMostBrotliBytes, servedSizes } from "../../tools/web/served_sizes.mjs"
 import { openPage } from "./browser.mjs";
 import { webDir } from "./screen.mjs";
 
-test("the page's files come to at most 160,000 bytes with brotli, and the page fetches nothing else before the grid shows", async () => {
+test("the page's files come to at most 175,000 bytes with brotli, and the page fetches nothing else before the grid shows", async () => {
   const { files, total } = servedSizes(webDir);
   const listed = files.map(({ name, brotli }) => `${name} ${brotli}`).join(", ");
   assert.ok(total.brotli <= kMostBrotliBytes, `${total.brotli} bytes with brotli: ${listed}`);

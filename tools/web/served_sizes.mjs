@@ -7,9 +7,11 @@ import { join, relative } from "node:path";
 
 // Most the page may come to, every file counted as served with brotli: the
 // program with the whole of today's syntax as POV-Ray reads it (its
-// functions, string functions and user functions), palette names made safe
-// for every consumer, and the page's folders of files, menu and key help.
-export const kMostBrotliBytes = 160000;
+// functions, string functions and user functions) and its values compiled
+// where loops and macros read them again, palette names made safe for every
+// consumer, the palettes and their sheet saved from the page, and the page's
+// folders of files, menu and key help.
+export const kMostBrotliBytes = 175000;
 
 function files(folder) {
   return readdirSync(folder)
