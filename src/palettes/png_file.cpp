@@ -81,9 +81,15 @@ std::optional<Indexed> IndexedOf(const RgbImage& image) {
   std::array<uint8_t, kSlots> indexes{};
   Indexed indexed;
   indexed.pixels.resize(image.rgb.size() / 3);
+  uint32_t lastKey = 0;  // most pixels are their left neighbour's colour
+  uint8_t lastIndex = 0;
   for (std::size_t i = 0; i < indexed.pixels.size(); ++i) {
     const uint8_t* rgb = &image.rgb[i * 3];
     const uint32_t key = (uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2]) + 1;
+    if (key == lastKey) {
+      indexed.pixels[i] = lastIndex;
+      continue;
+    }
     std::size_t slot = (key * 2654435761u) % kSlots;
     while (keys[slot] != 0 && keys[slot] != key) slot = (slot + 1) % kSlots;
     if (keys[slot] == 0) {
@@ -93,6 +99,8 @@ std::optional<Indexed> IndexedOf(const RgbImage& image) {
       indexed.palette.push_back(png_color{rgb[0], rgb[1], rgb[2]});
     }
     indexed.pixels[i] = indexes[slot];
+    lastKey = key;
+    lastIndex = indexes[slot];
   }
   return indexed;
 }
