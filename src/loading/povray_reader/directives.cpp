@@ -280,7 +280,7 @@ Tok Interpreter::SkipBlock(std::initializer_list<std::string_view> stops) {
     } else {
       const Token token = file.At(frame.at);
       if (token.kind == TokenKind::End || frame.at >= frame.end) break;
-      SpendOnToken(file, frame.at);
+      SpendOnToken(file, token, frame.at);
       tok = Tok{&file, token, frame.at++};
     }
     if (!tok.Is(TokenKind::Directive)) continue;

@@ -166,6 +166,9 @@ class Interpreter {
   void SpendOnToken(const SourceFile& file, uint32_t at) {
     SpendOnText(file.At(at).offset, file.At(at + 1).offset);
   }
+  void SpendOnToken(const SourceFile& file, const Token& token, uint32_t at) {
+    SpendOnText(token.offset, file.At(at + 1).offset);
+  }
   // The word a name or directive token spells, and what it means.
   WordId WordOf(const Tok& tok) {
     if (tok.token.word == 0) {

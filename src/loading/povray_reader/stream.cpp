@@ -139,7 +139,7 @@ Tok Interpreter::NextRaw(bool keepFile) {
       PopFrame();
       continue;
     }
-    SpendOnToken(file, frame.at);
+    SpendOnToken(file, token, frame.at);
     const Tok tok{&file, token, frame.at++};
     last_ = tok;
     return tok;
