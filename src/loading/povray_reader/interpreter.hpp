@@ -191,6 +191,7 @@ class Interpreter {
   void CallMacro(const Tok& name, const MacroDefinition& macro);
   Symbol Argument();
   bool IsValueArgument();
+  bool AheadIsSymbol(char c);
   bool ByName(const Tok& first, Symbol& argument);
   bool IndexesThenEnd();
   void PushFile(std::unique_ptr<SourceFile> file);

@@ -110,7 +110,7 @@ void Interpreter::PopFrame() {
     blocks_.pop_back();
     unclosed = true;
   }
-  const Frame frame = frames_.back();
+  const Frame& frame = frames_.back();
   if (unclosed) {
     Note(FileOf(frame).name + ": a block opened here is not closed where it ends");
   }
@@ -203,25 +203,27 @@ void Interpreter::CallMacro(const Tok& name, const MacroDefinition& macro) {
     }
   } level(macroDepth_);
   Spend(kStepsPerCall);
-  const std::string macroName(name.Text());
-  if (!Next().IsSymbol('(')) throw NoValue{"no '(' after the macro " + macroName};
+  const std::string_view macroName = name.Text();
+  if (!Next().IsSymbol('(')) throw NoValue{"no '(' after the macro " + std::string(macroName)};
   // Each level of calls has its list of arguments, kept for the next call;
   // there are as many as calls may nest, made at the start.
   std::vector<Symbol>& arguments = argumentLists_.at(static_cast<std::size_t>(macroDepth_));
   arguments.clear();
-  if (Peek().IsSymbol(')')) {
+  if (AheadIsSymbol(')')) {
     Next();
   } else {
     for (;;) {
       arguments.push_back(Argument());
       const Tok separator = Next();
       if (separator.IsSymbol(')')) break;
-      if (!separator.IsSymbol(',')) throw NoValue{"no ',' or ')' in the call of " + macroName};
+      if (!separator.IsSymbol(','))
+        throw NoValue{"no ',' or ')' in the call of " + std::string(macroName)};
     }
   }
   if (arguments.size() != macro.parameters.size()) {
-    throw NoValue{"the macro " + macroName + " takes " + std::to_string(macro.parameters.size()) +
-                  " values, given " + std::to_string(arguments.size())};
+    throw NoValue{"the macro " + std::string(macroName) + " takes " +
+                  std::to_string(macro.parameters.size()) + " values, given " +
+                  std::to_string(arguments.size())};
   }
   names_.PushScope(true);
   for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -256,6 +258,21 @@ Symbol Interpreter::Argument() {
   // single precision before the body uses it.
   argument.value = Held(Expression());
   return argument;
+}
+
+// Whether the token ahead is that symbol, as Peek sees it. Where values
+// compile, the token is looked at in its file and left there when it can
+// be, so that a value starting with it still finds nothing looked at.
+bool Interpreter::AheadIsSymbol(char c) {
+  if (limits_.compileValues && pending_.empty() && !frames_.empty()) {
+    const Frame& frame = Top();
+    const SourceFile& file = FileOf(frame);
+    const Token token = file.At(frame.at);
+    if (frame.at < frame.end && token.kind != TokenKind::End) {
+      return token.kind == TokenKind::Symbol && file.text[token.offset] == c;
+    }
+  }
+  return Peek().IsSymbol(c);
 }
 
 // Whether the argument ahead is a value given, as its tokens stand: it
