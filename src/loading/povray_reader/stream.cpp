@@ -276,8 +276,10 @@ bool Interpreter::AheadIsSymbol(char c) {
 }
 
 // Whether the argument ahead is a value given, as its tokens stand: it
-// starts with no directive, and with no name that is a macro's, or that
-// stands alone or before an index.
+// starts with no directive, and with no name but one that holds a float, a
+// vector or a colour and does not stand alone or before an index. (The
+// reader looks past a name to see whether it is given by name; a name that
+// is read past without failing leaves the same tokens read either way.)
 bool Interpreter::IsValueArgument() {
   if (!limits_.compileValues || !pending_.empty() || frames_.empty()) return false;
   const Frame& frame = Top();
@@ -292,7 +294,7 @@ bool Interpreter::IsValueArgument() {
     if (c == ',' || c == ')' || c == '[') return false;
   }
   const Symbol* symbol = names_.Find(WordOf(Tok{&file, first, frame.at}));
-  return symbol == nullptr || !symbol->macro;
+  return symbol != nullptr && !symbol->macro && !symbol->reference && symbol->value.IsNumeric();
 }
 
 // A name alone, or an array's element alone (A[i], its indexes worked out

@@ -89,6 +89,9 @@ TEST(CompiledValues, GiveWhatReadingTheTokensGives) {
       // A declaration read where values already nest as deep as the reader
       // goes: skipped both ways.
       "#macro M()#if(M()#end#declare I=0;#end(M()M()",
+      // Arguments that cannot be read, found by the fuzzer: the tokens
+      // after them are read the same way both ways.
+      "#macro M() #end\nM(i]\n#macro N(A, B) #end\nN(1, j] #declare C = rgb 1;\n",
       // A runaway loop, ended by the bound at the same colour both ways.
       "#declare A = array[3] {1, 2, 3}\n#while (1) #declare B = A; #declare C = rgb 1; #end\n",
       // A declaration ending a macro's body without a ';': the look past it
