@@ -1,6 +1,7 @@
 #include "services/screen/text_console.hpp"
 
 #include <algorithm>
+#include <array>
 #include <mutex>
 
 #include "machine/machine.hpp"
@@ -98,6 +99,19 @@ void ClearRows(ConsoleEdit& edit, int firstRow, int lastRow) {
   edit.MarkChanged();
 }
 
+// Each byte of a glyph's row as eight bytes, 0xFF where a pixel is set:
+// a row is drawn at once, its colour where the glyph has ink, 0 elsewhere.
+constexpr std::array<uint64_t, 256> MakeRowMasks() {
+  std::array<uint64_t, 256> masks{};
+  for (int bits = 0; bits < 256; ++bits) {
+    for (int x = 0; x < 8; ++x) {
+      if ((bits & (0x80 >> x)) != 0) masks[bits] |= uint64_t{0xFF} << (8 * x);
+    }
+  }
+  return masks;
+}
+constexpr std::array<uint64_t, 256> kRowMasks = MakeRowMasks();
+
 void DrawCell(ConsoleEdit& edit, uint8_t code) {
   VideoState& video = edit.Video();
   const ConsoleState& c = video.console;
@@ -106,9 +120,13 @@ void DrawCell(ConsoleEdit& edit, uint8_t code) {
     if (c.column > VideoState::kWidth / kCellPixels) return;
     const Glyph8x8& glyph = GraphicsGlyph(code);
     const auto color = static_cast<uint8_t>(c.foreground);
+    const uint64_t colors = uint64_t{color} * 0x0101010101010101u;
+    static_assert(kCellPixels == 8, "a glyph's row is a byte");
     for (int y = 0; y < kCellPixels; ++y) {
       uint8_t* pixel = &video.Pixel(kCellPixels * (c.column - 1), kCellPixels * (c.row - 1) + y);
-      for (int x = 0; x < kCellPixels; ++x) pixel[x] = (glyph[y] & (0x80 >> x)) ? color : 0;
+      // Written byte by byte from the low end, as the pixels run left to right.
+      uint64_t row = kRowMasks[glyph[y]] & colors;
+      for (int x = 0; x < kCellPixels; ++x, row >>= 8) pixel[x] = static_cast<uint8_t>(row);
     }
   } else {
     if (c.column > VideoState::kMaxTextColumns) return;
