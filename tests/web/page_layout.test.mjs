@@ -6,23 +6,12 @@
 // is at least 44 x 44 CSS pixels; the key help opens beside the screen, not
 // over it; and where there is no full screen the page says how to have it.
 import assert from "node:assert/strict";
-import { readFileSync } from "node:fs";
-import { createRequire } from "node:module";
 import { test } from "node:test";
 
+import { axeViolations } from "./axe.mjs";
 import { openPage } from "./browser.mjs";
 import { nextKeyWait, webDir } from "./screen.mjs";
 
-// What axe-core finds to mend on the page as it is.
-const axeSource = readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
-async function axeViolations(page) {
-  await page.evaluate(axeSource);
-  return page.evaluate(async () =>
-    (await axe.run(document, { resultTypes: ["violations"] })).violations.map(
-      (v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`,
-    ),
-  );
-}
 
 
 // The program's screen as shown: its box and the frame in device pixels, and

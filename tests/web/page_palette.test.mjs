@@ -7,7 +7,6 @@
 // loaded no colour offers nothing.
 import assert from "node:assert/strict";
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
@@ -15,16 +14,8 @@ import { after, before, test } from "node:test";
 import { serveFolder } from "../../tools/web/serve.mjs";
 import { kBrowser, launch, openPage } from "./browser.mjs";
 import { endOfRun, nextKeyWait, record, root, webDir } from "./screen.mjs";
+import { axeViolations } from "./axe.mjs";
 
-const axeSource = readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
-async function axeViolations(page) {
-  await page.evaluate(axeSource);
-  return page.evaluate(async () =>
-    (await axe.run(document, { resultTypes: ["violations"] })).violations.map(
-      (v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`,
-    ),
-  );
-}
 
 const kEndings = [".gpl", ".css", ".json", ".pov"];
 

@@ -5,24 +5,14 @@
 // the last set is offered again on the next visit.
 import assert from "node:assert/strict";
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { after, before, test } from "node:test";
 
 import { kBrowser, openPage } from "./browser.mjs";
 import { assertScreen, endOfRun, nextKeyWait, record, root, webDir } from "./screen.mjs";
+import { axeViolations } from "./axe.mjs";
 
-// What axe-core finds to mend on the page as it is.
-const axeSource = readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
-async function axeViolations(page) {
-  await page.evaluate(axeSource);
-  return page.evaluate(async () =>
-    (await axe.run(document, { resultTypes: ["violations"] })).violations.map(
-      (v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`,
-    ),
-  );
-}
 
 
 // Three files in two folders: the main file includes one in its folder

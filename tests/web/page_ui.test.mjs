@@ -4,16 +4,14 @@
 // names the program opens and offered again on the next visit.
 import assert from "node:assert/strict";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 
+import { axeViolations } from "./axe.mjs";
 import { openPage } from "./browser.mjs";
 import { assertScreen, endOfRun, nextKeyWait, record, root, webDir } from "./screen.mjs";
 
-const require = createRequire(import.meta.url);
-const axeSource = readFileSync(require.resolve("axe-core/axe.min.js"), "utf8");
 const sample = readFileSync(join(root, "samples/COLORS.INC"));
 
 let work;
@@ -37,13 +35,8 @@ const controls = (page) =>
       .map((node) => node.id || `${node.tagName.toLowerCase()}:${node.textContent.trim()}`),
   );
 
-async function axeViolations(page, what) {
-  await page.evaluate(axeSource);
-  const found = await page.evaluate(async () => {
-    const { violations } = await axe.run(document, { resultTypes: ["violations"] });
-    return violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
-  });
-  assert.deepEqual(found, [], `axe-core on ${what}`);
+async function assertNoViolations(page, what) {
+  assert.deepEqual(await axeViolations(page), [], `axe-core on ${what}`);
 }
 
 const barHeight = (page) => page.evaluate(() => document.getElementById("bar").offsetHeight);
@@ -133,17 +126,17 @@ test("Tab and Shift+Tab reach every control and leave the screen; the screen kee
 test("axe-core finds nothing to mend on the page: ready, running, ended, with the touch keys and the key help", async () => {
   const { page, problems, close } = await openPage(webDir, 1280, 960);
   try {
-    await axeViolations(page, "the page when ready");
+    await assertNoViolations(page, "the page when ready");
     await page.click("#sample");
     await nextKeyWait(page, 0);
-    await axeViolations(page, "the page while browsing");
+    await assertNoViolations(page, "the page while browsing");
     await typeCommand(page, "--help");
     await endOfRun(page);
-    await axeViolations(page, "the help");
+    await assertNoViolations(page, "the help");
     await page.evaluate(() => (document.getElementById("touchKeys").hidden = false));
-    await axeViolations(page, "the touch keys");
+    await assertNoViolations(page, "the touch keys");
     await page.click("#keys");
-    await axeViolations(page, "the key help");
+    await assertNoViolations(page, "the key help");
     assert.deepEqual(problems, []);
   } finally {
     await close();

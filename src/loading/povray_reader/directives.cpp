@@ -89,10 +89,12 @@ void Interpreter::RunDirective(const Tok& directive) {
   }
 }
 
+// Where the compiled condition cannot run, its tokens are read, and the
+// compiled value is not tried again.
 double Interpreter::Condition() {
   double value = 0;
   if (ConditionCompiled(value)) return value;
-  return Float("a condition");
+  return AsFloat(ExpressionFromTokens(), "a condition");
 }
 
 std::optional<double> Interpreter::Decided(const Tok& directive) {

@@ -521,6 +521,10 @@ Value ExpressionReader::Member(const Value& value, std::string_view member) {
 Value Interpreter::Expression() {
   Value value;
   if (ExpressionCompiled(value)) return value;
+  return ExpressionFromTokens();
+}
+
+Value Interpreter::ExpressionFromTokens() {
   return ExpressionReader(*this).Expression();
 }
 

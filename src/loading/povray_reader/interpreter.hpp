@@ -126,6 +126,8 @@ class Interpreter {
 
   // Expressions (expressions.cpp).
   Value Expression();
+  // As Expression, every token read.
+  Value ExpressionFromTokens();
   double Float(std::string_view what);
   std::string String();
   bool IsReservedWord(std::string_view name) const;

@@ -17,8 +17,8 @@ enum class TokenKind : uint8_t { Number, Name, Directive, Symbol, String, Other,
 // with 7 (out of memory). So an offset and a line always fit 32 bits.
 inline constexpr std::size_t kMostTextBytes = std::size_t{64} << 20;
 static_assert(kMostTextBytes < UINT32_MAX, "an offset and a line fit 32 bits");
-// The most words held for going back to, all files together: past this the
-// reading fails with 7 (out of memory) rather than hold many times the text.
+// The most words one file holds for going back to: past this the reading
+// fails with 7 (out of memory) rather than hold many times the text.
 inline constexpr std::size_t kMostTokens = kMostTextBytes / 4;
 
 // The word a name or a directive spells, once it has been looked at: its
@@ -83,9 +83,6 @@ class SourceFile {
   uint32_t PassOver(uint32_t at, uint32_t end, const MacroShapes& mayMatter) const;
   // Keeps a word looked up in the token, while its chunk is held.
   void KeepWord(uint32_t index, WordId word) const;
-  // The tokens kept for going back to; past kMostTokens, all files
-  // together, the reading fails with 7.
-  std::size_t TokensKept() const { return kept_; }
 
   std::string_view Text(const Token& token) const {
     return std::string_view(text).substr(token.offset, token.length);

@@ -366,10 +366,8 @@ class ValueCompiler {
     if (count != macro->parameters.size()) throw GiveUp{};
     const SourceFile* body = in_.sources_[macro->file].get();
     inputs_.push_back(Input{body, macro->bodyStart, macro->bodyEnd, macro, firstLocal});
-    --calls_;
     // The body is read by whatever reads on, as the call's value.
-    ++bodies_;
-    if (bodies_ > kDeepestCalls * 4) throw GiveUp{};
+    --calls_;
   }
 
   void Function(const FunctionWord& word) {
@@ -412,7 +410,6 @@ class ValueCompiler {
   int deepest_ = 0;
   int depth_ = 0;
   int calls_ = 0;
-  int bodies_ = 0;
 };
 
 std::optional<ValueCode> CompileValue(Interpreter& in, std::size_t file, uint32_t at,

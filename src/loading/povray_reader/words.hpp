@@ -72,7 +72,6 @@ class Words {
   WordId Find(std::string_view spelling) const;
   const WordInfo& Info(WordId word) const { return infos_[word]; }
   std::string_view Spelling(WordId word) const { return spellings_[word]; }
-  std::size_t Count() const { return infos_.size(); }
 
  private:
   struct Hash {
