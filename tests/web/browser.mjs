@@ -156,11 +156,15 @@ export async function openPage(webDir, screenWidth, screenHeight, { growByBar = 
   const page = await browser.newPage();
   const problems = [];
   page.on("pageerror", (error) => problems.push(error.message));
-  // Every request the page makes, and every answer that was not the file.
+  // Every request the page makes, and every answer that was not the file. A
+  // 304 is the file too: the server's word that the copy the browser asked
+  // about is still the one it serves.
   const requests = [];
   page.on("request", (request) => requests.push(request.url()));
   page.on("response", (response) => {
-    if (!response.ok()) problems.push(`${response.status()} for ${response.url()}`);
+    if (!response.ok() && response.status() !== 304) {
+      problems.push(`${response.status()} for ${response.url()}`);
+    }
   });
   if (process.env.TINTDECK_WEB_DEBUG) page.on("console", (m) => console.log("page:", m.text()));
   await page.goto(`http://127.0.0.1:${server.address().port}/`);
